@@ -1,0 +1,53 @@
+// What a backend gives the platform: the display's shape, time, sleeping, and
+// a way to show the screen's cells. Everything above the platform reaches the
+// backend only through this interface, which is what lets every behaviour run
+// headless and deterministic.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/colour_table.h"
+#include "platform/surface.h"
+
+namespace auralith::platform {
+
+// Input as the platform sees it, already reduced to what the program handles.
+struct InputEvent {
+  enum class Kind { MouseMove, MouseDown, MouseUp, KeyChar, KeyOther, CloseRequest, Terminate };
+  Kind kind = Kind::MouseMove;
+  int x = 0, y = 0;     // pointer position for mouse events
+  int button = 1;       // 1 left, 2 middle, 3 right
+  int charCode = 0;     // KeyChar: the character the key produced (Enter 13, Esc 27, ...)
+  int window = 0;       // which of the backend's windows it arrived on
+};
+
+struct DisplayInfo {
+  int width = 640;   // pixels
+  int height = 480;
+  int planes = 1;
+  int bitsPerPixel = 8;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual DisplayInfo displayInfo() const = 0;
+
+  // Monotonic time since the backend started, in microseconds.
+  virtual std::int64_t nowMicros() = 0;
+  // Local time of day in seconds since midnight, with fraction.
+  virtual double secondsSinceMidnight() = 0;
+  // Sleeps without running any event. The headless backend advances its clock.
+  virtual void sleepMicros(std::int64_t micros) = 0;
+
+  // Next pending input, if any. Never blocks.
+  virtual bool pollEvent(InputEvent& event) = 0;
+
+  // Shows the screen as the colour table colours it. Called at a refresh.
+  // `paletteChanged` is false when only the rows marked dirty need converting.
+  virtual void present(const IndexedSurface& screen, const ColourTable& colours,
+                       bool paletteChanged) = 0;
+};
+
+}  // namespace auralith::platform

@@ -1,0 +1,48 @@
+// Everything the program gets from its platform, in one object handed to
+// whoever needs it: the display, the GDI, the profile service, the clock and
+// the random source. Windows, events and the toolkit grow on top of this.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/gdi/gdi.h"
+#include "platform/profile/profile.h"
+#include "platform/random.h"
+
+namespace auralith::platform {
+
+class Platform {
+ public:
+  Platform(Backend& backend, std::filesystem::path profileDirectory);
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  Backend& backend() { return backend_; }
+  Display& display() { return display_; }
+  Gdi& gdi() { return gdi_; }
+  const Profile& profile() const { return profile_; }
+  Random& random() { return random_; }
+
+  // Seconds since midnight, with fraction (the old Timer).
+  double secondsSinceMidnight() { return backend_.secondsSinceMidnight(); }
+  // Seeds the random source from the time of day (the old Randomize).
+  void randomize() { random_.seed(secondsSinceMidnight()); }
+
+  // Lets pending events run (the old DoEvents). The toolkit installs the event
+  // dispatch; the display presents a due refresh either way.
+  void yieldToEvents();
+  void setEventDispatcher(std::function<void()> dispatcher) { dispatcher_ = std::move(dispatcher); }
+
+ private:
+  Backend& backend_;
+  Display display_;
+  Gdi gdi_;
+  Profile profile_;
+  Random random_;
+  std::function<void()> dispatcher_;
+};
+
+}  // namespace auralith::platform

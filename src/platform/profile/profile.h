@@ -1,0 +1,53 @@
+// The private-profile routines on INI files in the desktop's directory.
+//
+// Names of sections and keys are case-insensitive, everything the program does
+// not touch (other lines, comments, blank lines) is kept, and a rewrite is
+// crash-safe: the new text goes to a temporary file in the same folder, is
+// flushed and renamed over the old file, so a reader sees the old file or the
+// new one and never a torn one. Files are mode 0600: CONTROL.INI holds the
+// screen-saver password.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace auralith::platform {
+
+class Profile {
+ public:
+  // `directory` is where bare file names like "CONTROL.INI" live.
+  explicit Profile(std::filesystem::path directory);
+
+  // $XDG_CONFIG_HOME/auralith, or ~/.config/auralith when that is unset or empty.
+  static std::filesystem::path DefaultDirectory();
+
+  const std::filesystem::path& directory() const { return directory_; }
+  std::filesystem::path pathOf(std::string_view fileName) const;
+
+  // The value as a decimal integer (leading blanks skipped, optional sign,
+  // leading digits; no digits gives 0), or `defaultValue` when the key is missing.
+  int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                           std::string_view fileName) const;
+
+  // Copies at most size - 1 characters of the value (or of the default when the
+  // key is missing) into `buffer` and terminates it; returns the number copied.
+  int GetPrivateProfileString(std::string_view section, std::string_view key,
+                              std::string_view defaultValue, char* buffer, int size,
+                              std::string_view fileName) const;
+
+  // Convenience form of the above without a buffer limit.
+  std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                      std::string_view defaultValue,
+                                      std::string_view fileName) const;
+
+  // Sets the key's value, creating the folder, file, section or key as needed.
+  // Returns false when the file could not be written; the old file is then untouched.
+  bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                                 std::string_view value, std::string_view fileName) const;
+
+ private:
+  std::filesystem::path directory_;
+};
+
+}  // namespace auralith::platform
