@@ -41,6 +41,13 @@ class Backend {
   // Sleeps without running any event. The headless backend advances its clock.
   virtual void sleepMicros(std::int64_t micros) = 0;
 
+  // The pointer shows while visible is true (the toolkit keeps the display count).
+  virtual void setCursorVisible(bool visible) = 0;
+  // Whether the desktop's own screen saver may start (off while the saver runs).
+  virtual void setDesktopScreenSaverEnabled(bool enabled) = 0;
+  // Shows or hides the window that displays the screen's cells.
+  virtual void setScreenWindowVisible(bool visible) = 0;
+
   // Next pending input, if any. Never blocks.
   virtual bool pollEvent(InputEvent& event) = 0;
 

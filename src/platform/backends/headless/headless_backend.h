@@ -34,6 +34,12 @@ class HeadlessBackend final : public Backend {
   double secondsSinceMidnight() override;
   void sleepMicros(std::int64_t micros) override;
   bool pollEvent(InputEvent& event) override;
+  void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void setDesktopScreenSaverEnabled(bool enabled) override { desktopSaverEnabled_ = enabled; }
+  void setScreenWindowVisible(bool visible) override { screenVisible_ = visible; }
+  bool cursorVisible() const { return cursorVisible_; }
+  bool desktopScreenSaverEnabled() const { return desktopSaverEnabled_; }
+  bool screenWindowVisible() const { return screenVisible_; }
   void present(const IndexedSurface& screen, const ColourTable& colours,
                bool paletteChanged) override;
 
@@ -66,6 +72,9 @@ class HeadlessBackend final : public Backend {
   std::uint64_t palettePresents_ = 0;
   std::uint64_t scheduledCount_ = 0;
   std::deque<Scheduled> script_;
+  bool cursorVisible_ = true;
+  bool desktopSaverEnabled_ = true;
+  bool screenVisible_ = false;
   std::function<void(const IndexedSurface&, const ColourTable&, std::int64_t)> observer_;
 };
 
