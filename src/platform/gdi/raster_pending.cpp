@@ -8,3 +8,9 @@ void Ellipse(IndexedSurface&, int, int, int, int, Ink) { throw std::logic_error(
 void Arc(IndexedSurface&, int, int, int, int, int, int, int, int, Ink) { throw std::logic_error("pending"); }
 void BitBlt(IndexedSurface&, int, int, int, int, const IndexedSurface&, int, int, Rop) { throw std::logic_error("pending"); }
 }
+namespace auralith::platform {
+void WindowLine(IndexedSurface&, raster::Mode, int, int, int, int, Cell) { throw std::logic_error("pending"); }
+void WindowBox(IndexedSurface&, raster::Mode, int, int, int, int, Cell) { throw std::logic_error("pending"); }
+void WindowPixel(IndexedSurface&, raster::Mode, int, int, Cell) { throw std::logic_error("pending"); }
+void ClearWindow(IndexedSurface&, Cell) { throw std::logic_error("pending"); }
+}
