@@ -1,0 +1,102 @@
+#include "platform/profile/profile.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/profile/ini_text.h"
+#include "platform/profile/safe_file.h"
+
+namespace auralith::platform {
+namespace {
+
+bool IsBareFileName(std::string_view name) {
+  return !name.empty() && name != "." && name.find('/') == std::string_view::npos &&
+         name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::filesystem::path HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return found->pw_dir;
+  }
+  return {};  // no home at all: the folder ends up relative to the working directory
+}
+
+// The unquoted value of the key, or nothing when the file, section or key is missing.
+// Unreadable files read as missing: readers never fail, they fall back to the default.
+std::optional<std::string> LookUp(const std::filesystem::path& file, std::string_view section,
+                                  std::string_view key) {
+  if (file.empty()) return std::nullopt;
+  const files::ReadResult read = files::ReadRegularFile(file);
+  if (read.status != files::ReadStatus::Ok) return std::nullopt;
+  const std::optional<std::string_view> value = ini::FindValue(read.text, section, key);
+  if (!value) return std::nullopt;
+  return std::string(ini::Unquote(*value));
+}
+
+std::string_view CleanDefault(std::string_view defaultValue) {
+  return ini::TrimRight(defaultValue.substr(0, defaultValue.find('\0')));
+}
+
+}  // namespace
+
+Profile::Profile(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+std::filesystem::path Profile::DefaultDirectory() {
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  if (configHome != nullptr && configHome[0] == '/') return std::filesystem::path(configHome) / "auralith";
+  return HomeDirectory() / ".config" / "auralith";
+}
+
+std::filesystem::path Profile::pathOf(std::string_view fileName) const {
+  if (!IsBareFileName(fileName)) return {};
+  return directory_ / std::filesystem::path(fileName);
+}
+
+int Profile::GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                                  std::string_view fileName) const {
+  const std::optional<std::string> value = LookUp(pathOf(fileName), section, key);
+  return value ? ini::ParseInt(*value) : defaultValue;
+}
+
+int Profile::GetPrivateProfileString(std::string_view section, std::string_view key,
+                                     std::string_view defaultValue, char* buffer, int size,
+                                     std::string_view fileName) const {
+  if (buffer == nullptr || size <= 0) return 0;
+  const std::optional<std::string> value = LookUp(pathOf(fileName), section, key);
+  const std::string_view text = value ? std::string_view(*value) : CleanDefault(defaultValue);
+  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+  return static_cast<int>(count);
+}
+
+std::string Profile::GetPrivateProfileString(std::string_view section, std::string_view key,
+                                             std::string_view defaultValue, std::string_view fileName) const {
+  std::optional<std::string> value = LookUp(pathOf(fileName), section, key);
+  return value ? std::move(*value) : std::string(CleanDefault(defaultValue));
+}
+
+bool Profile::WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                                        std::string_view fileName) const {
+  if (!ini::IsWritableSectionName(section) || !ini::IsWritableKeyName(key) || !ini::IsWritableValue(value)) {
+    return false;
+  }
+  const std::filesystem::path file = pathOf(fileName);
+  if (file.empty() || !files::EnsureDirectory(directory_)) return false;
+  return files::EditFile(file, [&](std::string_view text) { return ini::SetValue(text, section, key, value); });
+}
+
+}  // namespace auralith::platform
