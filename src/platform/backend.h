@@ -51,6 +51,17 @@ class Backend {
   // Next pending input, if any. Never blocks.
   virtual bool pollEvent(InputEvent& event) = 0;
 
+  // Sleeps until input is pending or the monotonic time reaches `untilMicros`,
+  // whichever comes first. Backends with an event queue override this; the
+  // fallback naps in short slices so input is still noticed promptly.
+  virtual void waitForEvent(std::int64_t untilMicros) {
+    const std::int64_t left = untilMicros - nowMicros();
+    if (left > 0) sleepMicros(left < 2000 ? left : 2000);
+  }
+
+  // Twips (1/1440 inch) per pixel of the display: 15 at 96 dpi.
+  virtual int twipsPerPixel() const { return 15; }
+
   // Shows the screen as the colour table colours it. Called at a refresh.
   // `paletteChanged` is false when only the rows marked dirty need converting.
   virtual void present(const IndexedSurface& screen, const ColourTable& colours,

@@ -29,7 +29,7 @@ void Display::waitForRefresh() {
 void Display::presentIfDue() {
   const std::int64_t k = refreshIndexAt(backend_.nowMicros());
   if (k <= lastRefreshIndex_) return;
-  if (!screen_.dirty() && colours_.version() == presentedVersion_) return;
+  if (!anythingDirty() && colours_.version() == presentedVersion_) return;
   lastRefreshIndex_ = k;
   present();
 }
@@ -39,11 +39,17 @@ void Display::waitIterations(std::int64_t iterations) {
   backend_.sleepMicros(iterations * kWaitIterationNanos / 1000);
 }
 
+bool Display::anythingDirty() const {
+  if (windows_.empty()) return screen_.dirty();
+  return windows_.changed();
+}
+
 void Display::present() {
   const bool paletteChanged = colours_.version() != presentedVersion_;
-  backend_.present(screen_, colours_, paletteChanged);
+  IndexedSurface& shown = windows_.empty() ? screen_ : windows_.compose(screen_);
+  backend_.present(shown, colours_, paletteChanged);
   presentedVersion_ = colours_.version();
-  screen_.clearDirty();
+  shown.clearDirty();
   ++refreshes_;
 }
 

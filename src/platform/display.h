@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/colour_table.h"
 #include "platform/surface.h"
+#include "platform/window_stack.h"
 
 namespace auralith::platform {
 
@@ -25,7 +26,10 @@ class Display {
   explicit Display(Backend& backend);
 
   Backend& backend() { return backend_; }
+  // The screen's own cells: what is presented while no window is on the stack,
+  // and where windows are composed otherwise.
   IndexedSurface& screen() { return screen_; }
+  WindowStack& windows() { return windows_; }
   const IndexedSurface& screen() const { return screen_; }
   ColourTable& colours() { return colours_; }
   const ColourTable& colours() const { return colours_; }
@@ -43,8 +47,10 @@ class Display {
 
  private:
   void present();
+  bool anythingDirty() const;
   Backend& backend_;
   IndexedSurface screen_;
+  WindowStack windows_;
   ColourTable colours_;
   std::uint64_t presentedVersion_ = ~std::uint64_t{0};
   std::int64_t lastRefreshIndex_ = -1;

@@ -128,6 +128,7 @@ bool Gdi::AnimatePalette(Handle palette, unsigned start, unsigned count,
                          const PaletteEntry* entries) {
   Object* o = find(palette);
   if (o == nullptr || o->kind != Kind::Palette || entries == nullptr) return false;
+  if (animateObserver_) animateObserver_(start, count, entries);
   LogPalette& p = o->palette;
   const bool shown = palette == realized_;
   for (unsigned k = 0; k < count && start + k < p.numEntries; ++k) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -100,6 +101,10 @@ class Gdi {
   bool BitBlt(Hdc dest, int x, int y, int width, int height, Hdc src, int xSrc, int ySrc,
               std::uint32_t rop);
 
+  // Sees every AnimatePalette call (the recorder's trace).
+  using AnimateObserver = std::function<void(unsigned start, unsigned count, const PaletteEntry* entries)>;
+  void setAnimateObserver(AnimateObserver observer) { animateObserver_ = std::move(observer); }
+
   // Objects created and not yet deleted (stock objects do not count).
   std::size_t liveObjectCount() const;
   // The palette last realized on the display, or kNoObject.
@@ -127,6 +132,7 @@ class Gdi {
   Handle stockPen_ = kNoObject;
   Handle stockPalette_ = kNoObject;
   Handle realized_ = kNoObject;
+  AnimateObserver animateObserver_;
 };
 
 }  // namespace auralith::platform

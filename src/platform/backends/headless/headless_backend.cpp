@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -41,10 +42,30 @@ void HeadlessBackend::schedule(std::int64_t atMicros, InputEvent event) {
 }
 
 bool HeadlessBackend::pollEvent(InputEvent& event) {
+  if (!terminated_ && options_.stopAtMicros >= 0 && now_ >= options_.stopAtMicros) {
+    terminated_ = true;
+    event = InputEvent{};
+    event.kind = InputEvent::Kind::Terminate;
+    return true;
+  }
   if (script_.empty() || script_.front().at > now_) return false;
   event = script_.front().event;
   script_.pop_front();
   return true;
+}
+
+void HeadlessBackend::waitForEvent(std::int64_t untilMicros) {
+  // Virtual time jumps straight to whatever happens next: the deadline, the
+  // next scripted input, or the end of the run.
+  std::int64_t target = untilMicros;
+  if (!script_.empty()) target = std::min(target, script_.front().at);
+  if (options_.stopAtMicros >= 0 && !terminated_) target = std::min(target, options_.stopAtMicros);
+  if (target == INT64_MAX) {
+    // Nothing can ever happen again: end the run rather than spin.
+    if (!terminated_) options_.stopAtMicros = now_;
+    return;
+  }
+  sleepMicros(target - now_);
 }
 
 void HeadlessBackend::present(const IndexedSurface& screen, const ColourTable& colours,

@@ -24,6 +24,9 @@ class HeadlessBackend final : public Backend {
     int planes = 1;
     int bitsPerPixel = 8;
     double startSecondsSinceMidnight = 12 * 3600.0;
+    // The run ends (a Terminate event) once virtual time reaches this; <0 = never.
+    std::int64_t stopAtMicros = -1;
+    int twipsPerPixel = 15;
   };
 
   HeadlessBackend();
@@ -34,6 +37,8 @@ class HeadlessBackend final : public Backend {
   double secondsSinceMidnight() override;
   void sleepMicros(std::int64_t micros) override;
   bool pollEvent(InputEvent& event) override;
+  void waitForEvent(std::int64_t untilMicros) override;
+  int twipsPerPixel() const override { return options_.twipsPerPixel; }
   void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void setDesktopScreenSaverEnabled(bool enabled) override { desktopSaverEnabled_ = enabled; }
   void setScreenWindowVisible(bool visible) override { screenVisible_ = visible; }
@@ -71,6 +76,7 @@ class HeadlessBackend final : public Backend {
   std::uint64_t presents_ = 0;
   std::uint64_t palettePresents_ = 0;
   std::uint64_t scheduledCount_ = 0;
+  bool terminated_ = false;
   std::deque<Scheduled> script_;
   bool cursorVisible_ = true;
   bool desktopSaverEnabled_ = true;

@@ -1,0 +1,150 @@
+#include "platform/toolkit/application.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/timer.h"
+
+namespace auralith::platform {
+
+Application::Application(Platform& platform, std::string commandLine, bool previousInstance)
+    : platform_(platform), commandLine_(std::move(commandLine)), previousInstance_(previousInstance) {
+  platform_.setEventDispatcher([this] { dispatchPending(); });
+}
+
+Application::~Application() { platform_.setEventDispatcher({}); }
+
+int Application::ScreenWidth() const { return ScreenPixelWidth() * TwipsPerPixelX(); }
+int Application::ScreenHeight() const { return ScreenPixelHeight() * TwipsPerPixelY(); }
+
+int Application::ShowCursor(bool show) {
+  cursorCount_ += show ? 1 : -1;
+  platform_.backend().setCursorVisible(cursorCount_ >= 0);
+  return cursorCount_;
+}
+
+bool Application::SystemParametersInfo(unsigned action, unsigned uiParam, void* /*pvParam*/,
+                                       unsigned /*winIni*/) {
+  if (action != SPI_SETSCREENSAVEACTIVE) return false;
+  platform_.backend().setDesktopScreenSaverEnabled(uiParam != 0);
+  return true;
+}
+
+void Application::registerForm(Form* f) { forms_.push_back(f); }
+void Application::unregisterForm(Form* f) {
+  std::erase(forms_, f);
+  std::erase(modal_, f);
+  if (active_ == f) active_ = nullptr;
+  if (pressed_ == f) pressed_ = nullptr;
+}
+void Application::registerTimer(Timer* t) { timers_.push_back(t); }
+void Application::unregisterTimer(Timer* t) { std::erase(timers_, t); }
+void Application::popModal(Form* f) { std::erase(modal_, f); }
+
+bool Application::anyFormLoaded() const {
+  return std::any_of(forms_.begin(), forms_.end(), [](const Form* f) { return f->loaded(); });
+}
+
+Form* Application::activeForm() const {
+  if (!modal_.empty()) return modal_.back();
+  if (active_ != nullptr && active_->loaded() && active_->visible()) return active_;
+  ScreenWindow* top = platform_.display().windows().topmostVisible();
+  return top != nullptr ? static_cast<Form*>(top->owner) : nullptr;
+}
+
+bool Application::acceptsInput(const Form* f) const {
+  // While a modal window is open, only it gets input.
+  return f != nullptr && f->loaded() && (modal_.empty() || modal_.back() == f);
+}
+
+void Application::route(const InputEvent& e) {
+  using K = InputEvent::Kind;
+  if (e.kind == K::Terminate) {
+    if (onTerminate_) onTerminate_();
+    End(0);
+  }
+  Form* target = activeForm();
+  if (e.kind == K::MouseMove || e.kind == K::MouseDown || e.kind == K::MouseUp) {
+    if (ScreenWindow* w = platform_.display().windows().windowAt(e.x, e.y)) target = static_cast<Form*>(w->owner);
+  }
+  if (!acceptsInput(target)) return;
+  const int x = target->toScale(e.x - target->pixelRect().x);
+  const int y = target->toScale(e.y - target->pixelRect().y);
+  switch (e.kind) {
+    case K::MouseMove:
+      target->Form_MouseMove(0, 0, x, y);
+      break;
+    case K::MouseDown:
+      pressed_ = target;
+      target->Form_MouseDown(e.button, 0, x, y);
+      break;
+    case K::MouseUp:
+      target->Form_MouseUp(e.button, 0, x, y);
+      if (pressed_ == target) {
+        pressed_ = nullptr;
+        target->Form_Click();
+      }
+      break;
+    case K::KeyChar: {
+      int key = e.charCode;
+      target->Form_KeyPress(key);
+      break;
+    }
+    case K::CloseRequest:
+      target->Unload();
+      break;
+    case K::KeyOther:
+    case K::Terminate:
+      break;
+  }
+}
+
+void Application::deliverPaints() {
+  for (Form* f : std::vector<Form*>(forms_)) {
+    if (std::find(forms_.begin(), forms_.end(), f) == forms_.end()) continue;
+    if (f->loaded() && f->visible() && f->paintPending()) f->deliverPaint();
+  }
+}
+
+void Application::fireDueTimers() {
+  const std::int64_t now = platform_.backend().nowMicros();
+  for (Timer* t : std::vector<Timer*>(timers_)) {
+    if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
+    if (t->due(now)) t->fire(now);
+  }
+}
+
+void Application::dispatchPending() {
+  for (Form* f : forms_) f->syncImage();
+  InputEvent e;
+  while (platform_.backend().pollEvent(e)) route(e);
+  deliverPaints();
+  fireDueTimers();
+  for (Form* f : forms_) f->syncImage();
+}
+
+std::int64_t Application::nextDeadline() {
+  std::int64_t deadline = INT64_MAX;
+  for (const Timer* t : timers_)
+    if (t->Enabled() && t->Interval() > 0 && !t->running()) deadline = std::min(deadline, t->dueMicros());
+  Display& d = platform_.display();
+  if (d.windows().changed()) {
+    const std::int64_t now = platform_.backend().nowMicros();
+    const std::int64_t k = now * kRefreshHz / 1000000 + 1;
+    deadline = std::min(deadline, Display::refreshTimeMicros(k));
+  }
+  return deadline;
+}
+
+void Application::runLoop(const std::function<bool()>& done) {
+  auto finished = [&] { return done ? done() : !anyFormLoaded(); };
+  while (!finished()) {
+    dispatchPending();
+    platform_.display().presentIfDue();
+    if (finished()) return;
+    platform_.backend().waitForEvent(nextDeadline());
+  }
+}
+
+}  // namespace auralith::platform

@@ -1,0 +1,95 @@
+// The forms toolkit's program object: the event loop and the yield, modal
+// loops, timers, the command line, the previous-instance query, screen
+// metrics, and the window-manager services (pointer count, screen-saver flag).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/toolkit/end_program.h"
+
+namespace auralith::platform {
+
+class Form;
+class Timer;
+
+inline constexpr unsigned SPI_SETSCREENSAVEACTIVE = 17;
+
+class Application {
+ public:
+  Application(Platform& platform, std::string commandLine, bool previousInstance);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  Platform& platform() { return platform_; }
+
+  // The command-line text, one string as handed over (the old Command$).
+  const std::string& Command() const { return commandLine_; }
+  // Whether another copy of the program already runs (the old App.PrevInstance).
+  bool PrevInstance() const { return previousInstance_; }
+
+  // Screen metrics.
+  int ScreenWidth() const;   // twips
+  int ScreenHeight() const;  // twips
+  int TwipsPerPixelX() const { return platform_.backend().twipsPerPixel(); }
+  int TwipsPerPixelY() const { return platform_.backend().twipsPerPixel(); }
+  int ScreenPixelWidth() const { return platform_.backend().displayInfo().width; }
+  int ScreenPixelHeight() const { return platform_.backend().displayInfo().height; }
+
+  // The pointer display count: shown while >= 0. Returns the new count.
+  int ShowCursor(bool show);
+  int cursorCount() const { return cursorCount_; }
+  // SPI_SETSCREENSAVEACTIVE: uiParam 0 switches the desktop's own saver off, else on.
+  bool SystemParametersInfo(unsigned action, unsigned uiParam, void* pvParam, unsigned winIni);
+
+  // Ends the program at once, from any depth.
+  [[noreturn]] void End(int status = 0) { throw EndProgram{status}; }
+
+  // Runs pending events (input, repaints, due timers) and presents a due refresh.
+  void DoEvents() { platform_.yieldToEvents(); }
+
+  // Runs the event loop until `done` says so (or every form is unloaded when
+  // `done` is empty). Modal windows run one of these inside the call that shows them.
+  void runLoop(const std::function<bool()>& done);
+  void run() { runLoop({}); }
+
+  // What an orderly stop (SIGTERM and friends) does; ends the program by default.
+  void setTerminateHandler(std::function<void()> handler) { onTerminate_ = std::move(handler); }
+
+  // Bookkeeping for forms and timers.
+  void registerForm(Form* f);
+  void unregisterForm(Form* f);
+  void registerTimer(Timer* t);
+  void unregisterTimer(Timer* t);
+  void pushModal(Form* f) { modal_.push_back(f); }
+  void popModal(Form* f);
+  Form* activeForm() const;
+  void activate(Form* f) { active_ = f; }
+  bool anyFormLoaded() const;
+
+ private:
+  void dispatchPending();
+  void route(const InputEvent& e);
+  bool acceptsInput(const Form* f) const;
+  void deliverPaints();
+  void fireDueTimers();
+  std::int64_t nextDeadline();
+
+  Platform& platform_;
+  std::string commandLine_;
+  bool previousInstance_;
+  int cursorCount_ = 0;
+  std::vector<Form*> forms_;
+  std::vector<Timer*> timers_;
+  std::vector<Form*> modal_;
+  Form* active_ = nullptr;
+  Form* pressed_ = nullptr;  // form that got the last button press, for clicks
+  std::function<void()> onTerminate_;
+  bool dispatching_ = false;
+};
+
+}  // namespace auralith::platform
