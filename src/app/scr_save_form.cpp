@@ -155,7 +155,11 @@ void ScrSaveForm::Timer1_Timer() {
   ++timerEntries_;
   if (SaverModule_ == 12) SaverModule_ = RandomModule_;
   modules::ModuleRoutine routine = modules::RoutineFor(SaverModule_, values_.DelayCount);
-  if (routine == nullptr) return;
+  if (routine == nullptr) {
+    // No module clears IgnoreInput here, yet input must still end the saver.
+    values_.IgnoreInput = false;
+    return;
+  }
   modules::ModuleContext context{drawing_, palette_, windowState_, SaverSpeed_};
   routine(context);
 }

@@ -11,7 +11,7 @@ void Random::seed(double secondsSinceMidnight) {
   state_ = bits ^ 0x9E3779B97F4A7C15ull;
 }
 
-double Random::next() {
+double Random::generate() {
   // splitmix64: small, fast and fully specified, so a seed gives the same
   // sequence everywhere.
   std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace auralith::platform {
 
@@ -13,10 +14,15 @@ class Random {
   // Seeds from seconds since midnight (with fraction).
   void seed(double secondsSinceMidnight);
   // A fresh fraction, uniform in [0, 1).
-  double next();
+  double next() { return source_ ? source_() : generate(); }
+
+  // Replaces the generator with a scripted source (tests that need exact draws).
+  void setSource(std::function<double()> source) { source_ = std::move(source); }
 
  private:
+  double generate();
   std::uint64_t state_ = 0;
+  std::function<double()> source_;
 };
 
 }  // namespace auralith::platform
