@@ -9,8 +9,15 @@
 
 namespace auralith::platform {
 
+// Conversions of at least this many pixels write around the caches: a frame that
+// large would not stay cached for its reader anyway, and skipping the read for
+// ownership of every output line makes a full screen about a third faster.
+// Smaller ones (a few dirty rows) use ordinary stores, so their output stays hot.
+inline constexpr std::int64_t kStreamingConversionPixels = std::int64_t{1} << 18;
+
 // Converts rows top..bottom (inclusive) of `cells` into `out`, whose rows are
-// `pitchPixels` apart; row y of the surface lands in row y of `out`.
+// `pitchPixels` apart; row y of the surface lands in row y of `out`. Rows outside
+// the surface are ignored. `out` needs no particular alignment.
 void ConvertRows(const IndexedSurface& cells, const ColourTable& colours, std::uint32_t* out,
                  std::ptrdiff_t pitchPixels, int top, int bottom);
 

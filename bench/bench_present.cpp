@@ -1,0 +1,226 @@
+// Presentation speed, each figure against a baseline measured in the same run:
+//  - converting a screen through the palette (ConvertAll) against SDL2's own
+//    blit of an 8-bit indexed surface to ARGB8888 of the same size, and against
+//    the plain one-look-up-per-pixel loop it replaces;
+//  - one palette push at 3840 x 2160 against one at 640 x 480: a push is
+//    bookkeeping, so its cost must not grow with the pixel count.
+//
+// Each iteration times both sides back to back (alternating which goes first),
+// so drift of the machine hits both alike. Read the counters: *_ns are per
+// frame or per push, and the ratio is the figure that matters.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/backends/headless/headless_backend.h"
+#include "platform/gdi/gdi.h"
+#include "platform/platform.h"
+#include "platform/present.h"
+
+namespace {
+
+using namespace auralith::platform;
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+double TimeNanos(F&& f) {
+  const auto start = Clock::now();
+  f();
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// --- Conversion against SDL_BlitSurface ------------------------------------
+
+__attribute__((noinline)) void ConvertPlain(const IndexedSurface& cells, const ColourTable& colours,
+                                            std::uint32_t* out) {
+  const std::uint32_t* table = colours.data();
+  const int w = cells.width();
+  for (int y = 0; y < cells.height(); ++y) {
+    const Cell* src = cells.row(y);
+    std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * w;
+    for (int x = 0; x < w; ++x) dst[x] = table[src[x]];
+  }
+}
+
+struct SdlIndexedBlit {
+  SdlIndexedBlit(int width, int height, std::mt19937& rng) {
+    source = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
+    target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr || target == nullptr) throw std::runtime_error(SDL_GetError());
+    std::vector<SDL_Color> colours(256);
+    for (SDL_Color& c : colours) {
+      c = SDL_Color{static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), 255};
+    }
+    SDL_SetPaletteColors(source->format->palette, colours.data(), 0, 256);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    auto* pixels = static_cast<Uint8*>(source->pixels);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) pixels[static_cast<std::ptrdiff_t>(y) * source->pitch + x] = static_cast<Uint8>(rng());
+    }
+  }
+  ~SdlIndexedBlit() {
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(target);
+  }
+  SdlIndexedBlit(const SdlIndexedBlit&) = delete;
+  SdlIndexedBlit& operator=(const SdlIndexedBlit&) = delete;
+  void blit() {
+    if (SDL_BlitSurface(source, nullptr, target, nullptr) != 0) throw std::runtime_error(SDL_GetError());
+  }
+  SDL_Surface* source = nullptr;
+  SDL_Surface* target = nullptr;
+};
+
+void BM_ConvertAllVsSdlBlit(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  std::mt19937 rng(12345);
+
+  IndexedSurface cells(width, height);
+  for (int y = 0; y < height; ++y) {
+    Cell* row = cells.row(y);
+    // Every code a cell can hold, as a busy screen would mix them.
+    for (int x = 0; x < width; ++x) row[x] = static_cast<Cell>(rng() % kCellCodeCount);
+  }
+  ColourTable colours;
+  for (int i = 0; i < 256; ++i) {
+    colours.setPaletteEntry(i, Rgb{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                                   static_cast<std::uint8_t>(rng())});
+  }
+  std::vector<std::uint32_t> frame(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  SdlIndexedBlit sdl(width, height, rng);
+  // First touches (page faults, SDL's colour map) stay out of the timing.
+  ConvertAll(cells, colours, frame.data());
+  sdl.blit();
+
+  std::vector<std::uint32_t> plainFrame(frame.size());
+  ConvertPlain(cells, colours, plainFrame.data());
+
+  double oursNanos = 0, sdlNanos = 0, plainNanos = 0;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    auto ours = [&] {
+      ConvertAll(cells, colours, frame.data());
+      benchmark::DoNotOptimize(frame.data());
+      benchmark::ClobberMemory();
+    };
+    auto theirs = [&] {
+      sdl.blit();
+      benchmark::DoNotOptimize(sdl.target->pixels);
+      benchmark::ClobberMemory();
+    };
+    auto plain = [&] {
+      ConvertPlain(cells, colours, plainFrame.data());
+      benchmark::DoNotOptimize(plainFrame.data());
+      benchmark::ClobberMemory();
+    };
+    double o = 0, s = 0;
+    if (oursFirst) {
+      o = TimeNanos(ours);
+      s = TimeNanos(theirs);
+    } else {
+      s = TimeNanos(theirs);
+      o = TimeNanos(ours);
+    }
+    oursFirst = !oursFirst;
+    plainNanos += TimeNanos(plain);
+    oursNanos += o;
+    sdlNanos += s;
+    state.SetIterationTime(o * 1e-9);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ns"] = oursNanos / n;
+  state.counters["sdl_ns"] = sdlNanos / n;
+  state.counters["plain_ns"] = plainNanos / n;
+  state.counters["ours/sdl"] = oursNanos / sdlNanos;
+  state.counters["ours/plain"] = oursNanos / plainNanos;
+  state.SetLabel("time=ours, <1 is faster");
+}
+BENCHMARK(BM_ConvertAllVsSdlBlit)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// --- Palette push: 4K against 640 x 480 ------------------------------------
+
+// A screen of the given size with the saver's palette realized on it: entries
+// 0..254 reserved for animation, the screen full of palette cells.
+struct PushRig {
+  PushRig(int width, int height)
+      : backend(HeadlessBackend::Options{width, height}),
+        platform(backend, std::filesystem::temp_directory_path()),
+        gdi(platform.gdi()) {
+    IndexedSurface& screen = platform.display().screen();
+    for (int y = 0; y < screen.height(); ++y) {
+      Cell* row = screen.row(y);
+      for (int x = 0; x < screen.width(); ++x) row[x] = PaletteCell((x + y) & 0xFF);
+    }
+    screen.markAllDirty();
+    gdi.InitContext(dc, &screen, true);
+    LogPalette log;
+    for (int i = 0; i < 256; ++i) {
+      log.entries[static_cast<std::size_t>(i)] =
+          PaletteEntry{static_cast<std::uint8_t>(i), 0, 0, static_cast<std::uint8_t>(i == 255 ? 0 : PC_RESERVED)};
+    }
+    palette = gdi.CreatePalette(log);
+    gdi.SelectPalette(&dc, palette, false);
+    gdi.RealizePalette(&dc);
+    for (int i = 0; i < 255; ++i) entries[static_cast<std::size_t>(i)] = log.entries[static_cast<std::size_t>(i)];
+  }
+  // One rotation step, as a palette module pushes it.
+  void push() {
+    step = (step + 1) & 0xFF;
+    for (int i = 0; i < 255; ++i) {
+      entries[static_cast<std::size_t>(i)].red = static_cast<std::uint8_t>(i + step);
+    }
+    if (!gdi.AnimatePalette(palette, 0, 255, entries.data())) throw std::runtime_error("AnimatePalette failed");
+  }
+  HeadlessBackend backend;
+  Platform platform;
+  Gdi& gdi;
+  DeviceContext dc;
+  Handle palette = kNoObject;
+  std::array<PaletteEntry, 255> entries{};
+  int step = 0;
+};
+
+void BM_PalettePush4KVs640x480(benchmark::State& state) {
+  PushRig small(640, 480);
+  PushRig large(3840, 2160);
+  small.push();
+  large.push();
+
+  double smallNanos = 0, largeNanos = 0;
+  bool smallFirst = true;
+  for (auto _ : state) {
+    double s = 0, l = 0;
+    if (smallFirst) {
+      s = TimeNanos([&] { small.push(); });
+      l = TimeNanos([&] { large.push(); });
+    } else {
+      l = TimeNanos([&] { large.push(); });
+      s = TimeNanos([&] { small.push(); });
+    }
+    smallFirst = !smallFirst;
+    smallNanos += s;
+    largeNanos += l;
+    state.SetIterationTime(l * 1e-9);
+  }
+  if (large.backend.presentCount() < static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("pushes did not present");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["push_640x480_ns"] = smallNanos / n;
+  state.counters["push_3840x2160_ns"] = largeNanos / n;
+  state.counters["4K/640x480"] = largeNanos / smallNanos;
+  state.SetLabel("time=4K push, ratio must stay <=1.5");
+}
+BENCHMARK(BM_PalettePush4KVs640x480)->UseManualTime()->Unit(benchmark::kNanosecond);
+
+}  // namespace
