@@ -18,6 +18,18 @@ inline constexpr std::array<std::string_view, 13> kModuleNames{
 // nullptr for any other number, which draws nothing.
 ModuleRoutine RoutineFor(int saverModule, int delayCount);
 
+void DrawAlienMachine(ModuleContext& m);
+void DrawAlienMachineFast(ModuleContext& m);
+void DrawMoonscape(ModuleContext& m);
+void DrawRobotDreams(ModuleContext& m);
 void DrawNeutronStar(ModuleContext& m);
+void DrawElectricPizza(ModuleContext& m);
+void DrawRobotNightmare(ModuleContext& m);
+void DrawWarped(ModuleContext& m);
+void DrawCosmicCage(ModuleContext& m);
+void DrawRingworld(ModuleContext& m);
+void DrawPulsar(ModuleContext& m);
+void DrawPlanetaryGears(ModuleContext& m);
+void DrawLuminarium(ModuleContext& m);
 
 }  // namespace auralith::modules

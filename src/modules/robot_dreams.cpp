@@ -1,0 +1,8 @@
+// TEMPORARY placeholder: replaced by the module's real routine before anything lands.
+#include "modules/module_table.h"
+
+namespace auralith::modules {
+
+void DrawRobotDreams(ModuleContext& m) { m.values().IgnoreInput = false; }
+
+}  // namespace auralith::modules
