@@ -18,6 +18,7 @@ struct InputEvent {
   int x = 0, y = 0;     // pointer position for mouse events
   int button = 1;       // 1 left, 2 middle, 3 right
   int charCode = 0;     // KeyChar: the character the key produced (Enter 13, Esc 27, ...)
+  int shift = 0;        // modifiers held: 1 Shift, 2 Ctrl, 4 Alt
   int window = 0;       // which of the backend's windows it arrived on
 };
 
