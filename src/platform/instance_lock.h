@@ -1,0 +1,49 @@
+// One running copy per user: an exclusive flock on a per-user lock file. The
+// kernel drops the lock when the holding process dies, however it dies, so a
+// crashed copy never blocks the next start and no stale file needs cleaning up.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace auralith::platform {
+
+class InstanceLock {
+ public:
+  enum class State {
+    Acquired,          // this process holds the lock
+    HeldElsewhere,     // another process holds it: another copy runs
+    Unavailable,       // the lock file could not be used (see failure())
+  };
+
+  // Takes the lock at DefaultPath().
+  InstanceLock();
+  // Takes the lock at `path` (tests, or a caller with its own place).
+  explicit InstanceLock(std::filesystem::path path);
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  // True while this process holds the lock.
+  bool acquired() const { return state_ == State::Acquired; }
+  // True when the lock is taken by another process. A lock file that cannot be
+  // used at all (foreign owner, symlink, unwritable folder) is not taken to mean
+  // another copy runs: then both acquired() and this are false.
+  bool anotherCopyRuns() const { return state_ == State::HeldElsewhere; }
+  State state() const { return state_; }
+  // Why the lock is Unavailable; empty otherwise.
+  const std::string& failure() const { return failure_; }
+  const std::filesystem::path& path() const { return path_; }
+
+  // $XDG_RUNTIME_DIR/auralith.lock when XDG_RUNTIME_DIR is set and absolute,
+  // else /tmp/auralith-<uid>.lock.
+  static std::filesystem::path DefaultPath();
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  State state_ = State::Unavailable;
+  std::string failure_;
+};
+
+}  // namespace auralith::platform
