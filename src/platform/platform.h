@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/fonts/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/profile/profile.h"
 #include "platform/random.h"
@@ -25,6 +27,11 @@ class Platform {
   Gdi& gdi() { return gdi_; }
   const Profile& profile() const { return profile_; }
   Random& random() { return random_; }
+  // Opened on first use: the saver itself never needs a font.
+  FontLibrary& fonts() {
+    if (!fonts_) fonts_ = std::make_unique<FontLibrary>();
+    return *fonts_;
+  }
 
   // Seconds since midnight, with fraction (the old Timer).
   double secondsSinceMidnight() { return backend_.secondsSinceMidnight(); }
@@ -43,6 +50,7 @@ class Platform {
   Profile profile_;
   Random random_;
   std::function<void()> dispatcher_;
+  std::unique_ptr<FontLibrary> fonts_;
 };
 
 }  // namespace auralith::platform

@@ -108,7 +108,12 @@ TEST(NeutronStar, PenIndicesWrapAndEveryPenIsDeleted) {
 TEST(NeutronStar, EachStepWaitsOncePushesOnceAndStartsAfterTheCommonStart) {
   ModuleRig rig(64, 16, /*speed=*/2);
   rig.scriptRandom({}, 0.1);
-  const auto refreshes = rig.hp.platform.display().refreshCount();
+  int pushes = 0;
+  rig.hp.platform.gdi().setAnimateObserver([&](unsigned start, unsigned count, const platform::PaletteEntry*) {
+    ++pushes;
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(count, 255u) << "entry 255 is never pushed";
+  });
   rig.run(&DrawNeutronStar, 1 + 5);
   const auto& calls = rig.recorder.calls;
   ASSERT_GE(calls.size(), 2u);
@@ -117,8 +122,8 @@ TEST(NeutronStar, EachStepWaitsOncePushesOnceAndStartsAfterTheCommonStart) {
   EXPECT_EQ(calls[1].op, "WaitDelay");
   int waits = 0;
   for (const auto& c : calls) waits += c.op == "WaitDelay";
-  EXPECT_EQ(waits, 6);  // the sixth step got as far as its wait
-  EXPECT_EQ(rig.hp.platform.display().refreshCount() - refreshes, 5u) << "one rotation push per step";
+  EXPECT_EQ(waits, 5);  // the sixth step stopped at its yield
+  EXPECT_EQ(pushes, 5) << "one rotation push per step";
 }
 
 }  // namespace

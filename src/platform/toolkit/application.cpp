@@ -36,7 +36,6 @@ void Application::unregisterForm(Form* f) {
   std::erase(forms_, f);
   std::erase(modal_, f);
   if (active_ == f) active_ = nullptr;
-  if (pressed_ == f) pressed_ = nullptr;
 }
 void Application::registerTimer(Timer* t) { timers_.push_back(t); }
 void Application::unregisterTimer(Timer* t) { std::erase(timers_, t); }
@@ -69,28 +68,20 @@ void Application::route(const InputEvent& e) {
     if (ScreenWindow* w = platform_.display().windows().windowAt(e.x, e.y)) target = static_cast<Form*>(w->owner);
   }
   if (!acceptsInput(target)) return;
-  const int x = target->toScale(e.x - target->pixelRect().x);
-  const int y = target->toScale(e.y - target->pixelRect().y);
+  const PixelRect& w = target->pixelRect();
   switch (e.kind) {
     case K::MouseMove:
-      target->Form_MouseMove(0, 0, x, y);
+      target->mouseEvent(0, e.button, e.shift, e.x - w.x, e.y - w.y);
       break;
     case K::MouseDown:
-      pressed_ = target;
-      target->Form_MouseDown(e.button, 0, x, y);
+      target->mouseEvent(1, e.button, e.shift, e.x - w.x, e.y - w.y);
       break;
     case K::MouseUp:
-      target->Form_MouseUp(e.button, 0, x, y);
-      if (pressed_ == target) {
-        pressed_ = nullptr;
-        target->Form_Click();
-      }
+      target->mouseEvent(2, e.button, e.shift, e.x - w.x, e.y - w.y);
       break;
-    case K::KeyChar: {
-      int key = e.charCode;
-      target->Form_KeyPress(key);
+    case K::KeyChar:
+      target->keyEvent(e.charCode, e.shift);
       break;
-    }
     case K::CloseRequest:
       target->Unload();
       break;
@@ -115,13 +106,18 @@ void Application::fireDueTimers() {
   }
 }
 
+void Application::composeAll() {
+  for (Form* f : std::vector<Form*>(forms_))
+    if (std::find(forms_.begin(), forms_.end(), f) != forms_.end()) f->compose();
+}
+
 void Application::dispatchPending() {
-  for (Form* f : forms_) f->syncImage();
+  composeAll();
   InputEvent e;
   while (platform_.backend().pollEvent(e)) route(e);
   deliverPaints();
   fireDueTimers();
-  for (Form* f : forms_) f->syncImage();
+  composeAll();
 }
 
 std::int64_t Application::nextDeadline() {

@@ -73,6 +73,7 @@ class Application {
 
  private:
   void dispatchPending();
+  void composeAll();
   void route(const InputEvent& e);
   bool acceptsInput(const Form* f) const;
   void deliverPaints();
@@ -87,7 +88,6 @@ class Application {
   std::vector<Timer*> timers_;
   std::vector<Form*> modal_;
   Form* active_ = nullptr;
-  Form* pressed_ = nullptr;  // form that got the last button press, for clicks
   std::function<void()> onTerminate_;
   bool dispatching_ = false;
 };
