@@ -1,0 +1,147 @@
+// LineTo's pixels. Horizontal and vertical lines are spans; any other line
+// walks its major axis with an error term whose tie-break (the bias) depends
+// on the octant, so that a line covers the same pixels whichever way it is
+// drawn. Clipping is done in closed form: the walk starts at the first visible
+// pixel with the error term it would have had there, so a line running far off
+// the surface costs only its visible part.
+#include "platform/gdi/raster_detail.h"
+
+namespace auralith::platform::raster {
+namespace detail {
+namespace {
+
+using std::int64_t;
+
+int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
+
+// The walk of one line along its major axis, in closed form.
+struct Walk {
+  int64_t major = 0;  // |delta| along the major axis
+  int64_t minor = 0;  // |delta| along the minor axis, 0 < minor <= major
+  int64_t bias = 0;   // 1: a zero error term steps the minor axis
+
+  // Minor steps taken before pixel j.
+  int64_t stepsBefore(int64_t j) const {
+    const Int128 twiceMajor = Int128{2} * major;
+    return static_cast<int64_t>((Int128{2} * j * minor + major + bias - 1) / twiceMajor);
+  }
+  // The first pixel with at least n minor steps before it.
+  int64_t firstWithSteps(int64_t n) const {
+    if (n <= 0) return 0;
+    const Int128 t = Int128{2} * major * n - major - bias;
+    return static_cast<int64_t>(t / (Int128{2} * minor)) + 1;
+  }
+  // The error term tested after pixel j, which had `steps` minor steps before it.
+  int64_t errorAfter(int64_t j, int64_t steps) const {
+    return static_cast<int64_t>(Int128{2} * (j + 1) * minor - major - Int128{2} * major * steps);
+  }
+};
+
+// Step indices k for which start + sign * k lies in [0, size).
+void VisibleSteps(int64_t start, int sign, int64_t size, int64_t& lo, int64_t& hi) {
+  if (sign > 0) {
+    lo = -start;
+    hi = size - 1 - start;
+  } else {
+    lo = start - (size - 1);
+    hi = start;
+  }
+}
+
+template <class Painter>
+void WalkLine(IndexedSurface& s, int64_t x0, int64_t y0, int64_t dx, int64_t dy, int64_t count,
+              Painter paint, DirtyRows& dirty) {
+  const bool left = dx < 0;
+  const bool up = dy < 0;
+  const bool xMajor = Abs(dx) >= Abs(dy);
+  Walk walk;
+  walk.major = xMajor ? Abs(dx) : Abs(dy);
+  walk.minor = xMajor ? Abs(dy) : Abs(dx);
+  // Bias 1 for steep down-left, shallow or steep up-left and shallow up-right:
+  // each of these is the reverse of an octant with bias 0.
+  walk.bias = ((left && !up && !xMajor) || (left && up) || (!left && up && xMajor)) ? 1 : 0;
+
+  const int majorSign = (xMajor ? left : up) ? -1 : 1;
+  const int minorSign = (xMajor ? up : left) ? -1 : 1;
+  const int64_t majorStart = xMajor ? x0 : y0;
+  const int64_t minorStart = xMajor ? y0 : x0;
+
+  int64_t first = 0, last = 0, fewest = 0, most = 0;
+  VisibleSteps(majorStart, majorSign, xMajor ? s.width() : s.height(), first, last);
+  VisibleSteps(minorStart, minorSign, xMajor ? s.height() : s.width(), fewest, most);
+  first = std::max<int64_t>(first, 0);
+  last = std::min(last, count - 1);
+  fewest = std::max<int64_t>(fewest, 0);
+  most = std::min(most, walk.minor);
+  if (first > last || fewest > most) return;
+  first = std::max(first, walk.firstWithSteps(fewest));
+  last = std::min(last, walk.firstWithSteps(most + 1) - 1);
+  if (first > last) return;
+
+  const int64_t steps = walk.stepsBefore(first);
+  int64_t error = walk.errorAfter(first, steps);
+  const int64_t majorAt = majorStart + majorSign * first;
+  const int64_t minorAt = minorStart + minorSign * steps;
+  const int64_t x = xMajor ? majorAt : minorAt;
+  const int64_t y = xMajor ? minorAt : majorAt;
+
+  const std::ptrdiff_t stride = s.width();
+  const std::ptrdiff_t majorStep = xMajor ? majorSign : majorSign * stride;
+  const std::ptrdiff_t minorStep = xMajor ? minorSign * stride : minorSign;
+  const int64_t onMinorStep = 2 * walk.minor - 2 * walk.major;
+  const int64_t onMajorStep = 2 * walk.minor;
+  const int64_t threshold = -walk.bias;  // step the minor axis when error > threshold
+
+  Cell* cells = s.row(0);
+  std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x);
+  for (int64_t remaining = last - first;; --remaining) {
+    cells[at] = paint(cells[at]);
+    if (remaining == 0) break;
+    if (error > threshold) {
+      at += minorStep;
+      error += onMinorStep;
+    } else {
+      error += onMajorStep;
+    }
+    at += majorStep;
+  }
+
+  if (xMajor) {
+    const int64_t yLast = minorStart + minorSign * walk.stepsBefore(last);
+    dirty.add(std::min(y, yLast), std::max(y, yLast));
+  } else {
+    const int64_t yLast = majorStart + majorSign * last;
+    dirty.add(std::min(y, yLast), std::max(y, yLast));
+  }
+}
+
+}  // namespace
+
+void DrawLine(IndexedSurface& s, int x0, int y0, int x1, int y1, Ink ink, bool includeEnd) {
+  if (s.width() <= 0 || s.height() <= 0) return;
+  const int64_t dx = int64_t{x1} - x0;
+  const int64_t dy = int64_t{y1} - y0;
+  const int64_t extra = includeEnd ? 1 : 0;
+  DirtyRows dirty;
+  WithPainter(ink, [&](auto paint) {
+    if (dx == 0 && dy == 0) {
+      if (includeEnd) PaintRowSpan(s, y0, x0, x0, paint, dirty);
+    } else if (dy == 0) {
+      PaintRowSpan(s, y0, x0, dx > 0 ? x1 - 1 + extra : x1 + 1 - extra, paint, dirty);
+    } else if (dx == 0) {
+      PaintColumnSpan(s, x0, y0, dy > 0 ? y1 - 1 + extra : y1 + 1 - extra, paint, dirty);
+    } else {
+      const int64_t major = std::max(Abs(dx), Abs(dy));
+      WalkLine(s, x0, y0, dx, dy, major + extra, paint, dirty);
+    }
+  });
+  dirty.markOn(s);
+}
+
+}  // namespace detail
+
+void Line(IndexedSurface& s, int x0, int y0, int x1, int y1, Ink ink) {
+  detail::DrawLine(s, x0, y0, x1, y1, ink, false);
+}
+
+}  // namespace auralith::platform::raster
