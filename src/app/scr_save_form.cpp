@@ -16,6 +16,7 @@ ScrSaveForm::ScrSaveForm(platform::Application& app, SaverHooks hooks)
       palette_(app.platform().gdi()),
       timer1_(app, [this] { Timer1_Timer(); }) {
   SetBorderStyle(platform::BorderStyle::None);
+  SetNativeResolution(true);  // the pictures are drawn at the display's own resolution
   SetBackColor(FixedColour(0));
   timer1_.SetInterval(55);
   timer1_.SetEnabled(false);

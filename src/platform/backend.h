@@ -8,6 +8,7 @@
 
 #include "platform/colour_table.h"
 #include "platform/surface.h"
+#include "platform/window_stack.h"
 
 namespace auralith::platform {
 
@@ -62,6 +63,22 @@ class Backend {
 
   // Twips (1/1440 inch) per pixel of the display: 15 at 96 dpi.
   virtual int twipsPerPixel() const { return 15; }
+
+  // Backends that show every top-level window as a window of its own (SDL)
+  // return true: the display then calls presentWindows instead of composing
+  // the screen and calling present.
+  virtual bool presentsWindowsSeparately() const { return false; }
+  // Shows the visible windows (bottom to top) as the colour table colours them.
+  // Only the dirty rows of each need converting unless the palette changed or
+  // the window's layoutChanged flag is set (which the backend then clears).
+  virtual void presentWindows(const std::vector<ScreenWindow*>& /*bottomToTop*/, const ColourTable& /*colours*/,
+                              bool /*paletteChanged*/) {}
+  // Keeps keyboard and pointer inside `window` and it on top (system-modal);
+  // nullptr releases.
+  virtual void grabInput(const ScreenWindow* /*window*/) {}
+  // Each pixel of a window that is not at native resolution is shown as
+  // uiScale x uiScale, so the old layouts stay readable on very dense screens.
+  virtual int uiScale() const { return 1; }
 
   // Shows the screen as the colour table colours it. Called at a refresh.
   // `paletteChanged` is false when only the rows marked dirty need converting.

@@ -46,6 +46,14 @@ bool Display::anythingDirty() const {
 
 void Display::present() {
   const bool paletteChanged = colours_.version() != presentedVersion_;
+  if (backend_.presentsWindowsSeparately()) {
+    backend_.presentWindows(windows_.bottomToTop(), colours_, paletteChanged);
+    for (ScreenWindow* w : windows_.bottomToTop()) w->cells.clearDirty();
+    windows_.markPresented();
+    presentedVersion_ = colours_.version();
+    ++refreshes_;
+    return;
+  }
   IndexedSurface& shown = windows_.empty() ? screen_ : windows_.compose(screen_);
   backend_.present(shown, colours_, paletteChanged);
   presentedVersion_ = colours_.version();

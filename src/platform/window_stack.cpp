@@ -25,11 +25,13 @@ void WindowStack::raise(ScreenWindow* w) {
   windows_.erase(it);
   windows_.push_back(w);
   layoutChanged_ = true;
+  w->layoutChanged = true;
 }
 
 void WindowStack::setVisible(ScreenWindow* w, bool visible) {
   if (w->visible == visible) return;
   w->visible = visible;
+  w->layoutChanged = true;
   if (!visible) uncover(w->rect, w);
   layoutChanged_ = true;
 }
@@ -40,6 +42,7 @@ void WindowStack::setRect(ScreenWindow* w, const PixelRect& rect) {
   if (rect.width != w->cells.width() || rect.height != w->cells.height())
     w->cells.resize(rect.width, rect.height);
   w->rect = rect;
+  w->layoutChanged = true;
   if (w->visible) uncover(old, w);
   layoutChanged_ = true;
 }

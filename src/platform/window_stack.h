@@ -6,6 +6,7 @@
 // screen and nothing is copied; otherwise the changed rows are composed.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/surface.h"
@@ -21,8 +22,15 @@ struct PixelRect {
 };
 
 struct ScreenWindow {
-  PixelRect rect;        // where it sits, in screen pixels
+  PixelRect rect;        // where it sits, in screen pixels (logical pixels unless native)
   bool visible = false;
+  // Drawn at the display's own resolution (the saver); other windows are shown
+  // at the backend's UI scale, each pixel as a uiScale x uiScale square.
+  bool nativeResolution = false;
+  std::string title;     // for the desktop's window list
+  // Set when the stack order or geometry changed; backends that show windows
+  // separately clear it once they have followed.
+  bool layoutChanged = true;
   IndexedSurface cells;  // what it shows, rect.width x rect.height
   // Called with the rectangle (in window pixels) that became uncovered.
   void (*onUncovered)(void* owner, const PixelRect& area) = nullptr;
@@ -47,6 +55,8 @@ class WindowStack {
   IndexedSurface& compose(IndexedSurface& screen);
   // Whether anything shown changed since the last compose.
   bool changed() const;
+  // A backend showed the windows itself: nothing is pending any more.
+  void markPresented() { layoutChanged_ = false; }
 
  private:
   void uncover(const PixelRect& area, const ScreenWindow* except);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,10 @@ class Application {
   int ScreenHeight() const;  // twips
   int TwipsPerPixelX() const { return platform_.backend().twipsPerPixel(); }
   int TwipsPerPixelY() const { return platform_.backend().twipsPerPixel(); }
-  int ScreenPixelWidth() const { return platform_.backend().displayInfo().width; }
-  int ScreenPixelHeight() const { return platform_.backend().displayInfo().height; }
+  // The screen in logical pixels (the UI scale divides the display's own).
+  int ScreenPixelWidth() const { return platform_.backend().displayInfo().width / uiScale(); }
+  int ScreenPixelHeight() const { return platform_.backend().displayInfo().height / uiScale(); }
+  int uiScale() const { return std::max(1, platform_.backend().uiScale()); }
 
   // The pointer display count: shown while >= 0. Returns the new count.
   int ShowCursor(bool show);

@@ -22,10 +22,11 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
   return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-int twipsToPixels(int twips, int perPixel) {
-  // Nearest pixel; whole pixels' worth of twips stay exact.
-  const long long half = perPixel / 2;
-  return static_cast<int>((static_cast<long long>(twips) + (twips >= 0 ? half : -half)) / perPixel);
+// Nearest pixel of `pixelsPerUnit / twipsPerUnit` pixels per twip; whole pixels' worth stay exact.
+int twipsToPixels(int twips, int twipsPerPixel, int pixelScale = 1) {
+  const long long num = static_cast<long long>(twips) * pixelScale;
+  const long long half = twipsPerPixel / 2;
+  return static_cast<int>((num + (num >= 0 ? half : -half)) / twipsPerPixel);
 }
 
 }  // namespace
@@ -63,6 +64,7 @@ void Form::Show(bool modal) {
   compose();
   if (!autoRedraw_) requestPaint();
   app_.activate(this);
+  if (systemModal_) app_.platform().backend().grabInput(&window_);
   if (focused_ == nullptr) {
     const auto order = focusOrder();
     if (!order.empty()) SetFocusTo(order.front());
@@ -77,7 +79,10 @@ void Form::Show(bool modal) {
   app_.runLoop([this] { return !loaded_ || !window_.visible; });
 }
 
-void Form::Hide() { app_.platform().display().windows().setVisible(&window_, false); }
+void Form::Hide() {
+  if (systemModal_ && window_.visible) app_.platform().backend().grabInput(nullptr);
+  app_.platform().display().windows().setVisible(&window_, false);
+}
 
 bool Form::Unload() {
   if (!loaded_) return true;
@@ -110,11 +115,22 @@ void Form::SetControlBox(bool on) {
 
 void Form::SetCaption(std::string c) {
   caption_ = std::move(c);
+  window_.title = caption_;
   chromeStale_ = true;
 }
 
 int Form::twipsPerPixel() const { return std::max(1, app_.TwipsPerPixelX()); }
-int Form::dpi() const { return 1440 / twipsPerPixel(); }
+int Form::pixelScale() const { return window_.nativeResolution ? std::max(1, app_.uiScale()) : 1; }
+int Form::pixelsFromTwips(int twips) const { return twipsToPixels(twips, twipsPerPixel(), pixelScale()); }
+int Form::twipsFromPixels(int pixels) const {
+  return static_cast<int>(static_cast<long long>(pixels) * twipsPerPixel() / pixelScale());
+}
+int Form::dpi() const { return 1440 * pixelScale() / twipsPerPixel(); }
+
+void Form::SetNativeResolution(bool on) {
+  window_.nativeResolution = on;
+  window_.layoutChanged = true;
+}
 
 PixelRect Form::clientRect() const {
   const PixelRect& r = window_.rect;
@@ -125,9 +141,8 @@ PixelRect Form::clientRect() const {
 }
 
 void Form::Move(int left, int top, int width, int height) {
-  const int t = twipsPerPixel();
-  PixelRect r{twipsToPixels(left, t), twipsToPixels(top, t), std::max(0, twipsToPixels(width, t)),
-              std::max(0, twipsToPixels(height, t))};
+  PixelRect r{pixelsFromTwips(left), pixelsFromTwips(top), std::max(0, pixelsFromTwips(width)),
+              std::max(0, pixelsFromTwips(height))};
   const bool resized = r.width != window_.rect.width || r.height != window_.rect.height;
   app_.platform().display().windows().setRect(&window_, r);
   if (!resized && !chromeStale_) return;
@@ -147,14 +162,14 @@ void Form::SetLeft(int v) { Move(v, Top(), Width(), Height()); }
 void Form::SetTop(int v) { Move(Left(), v, Width(), Height()); }
 void Form::SetWidth(int v) { Move(Left(), Top(), v, Height()); }
 void Form::SetHeight(int v) { Move(Left(), Top(), Width(), v); }
-int Form::Left() const { return window_.rect.x * twipsPerPixel(); }
-int Form::Top() const { return window_.rect.y * twipsPerPixel(); }
-int Form::Width() const { return window_.rect.width * twipsPerPixel(); }
-int Form::Height() const { return window_.rect.height * twipsPerPixel(); }
+int Form::Left() const { return twipsFromPixels(window_.rect.x); }
+int Form::Top() const { return twipsFromPixels(window_.rect.y); }
+int Form::Width() const { return twipsFromPixels(window_.rect.width); }
+int Form::Height() const { return twipsFromPixels(window_.rect.height); }
 
-int Form::toScale(int pixels) const { return scale_ == ScaleMode::Pixels ? pixels : pixels * twipsPerPixel(); }
+int Form::toScale(int pixels) const { return scale_ == ScaleMode::Pixels ? pixels : twipsFromPixels(pixels); }
 int Form::fromScale(int units) const {
-  return scale_ == ScaleMode::Pixels ? units : twipsToPixels(units, twipsPerPixel());
+  return scale_ == ScaleMode::Pixels ? units : pixelsFromTwips(units);
 }
 int Form::ScaleWidth() const { return toScale(clientRect().width); }
 int Form::ScaleHeight() const { return toScale(clientRect().height); }

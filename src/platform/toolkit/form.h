@@ -72,6 +72,8 @@ class Form : public DrawingMethods {
   const FontSpec& Font() const { return font_; }
   void SetFont(const FontSpec& f) { font_ = f; }
   void SetFontBold(bool b) { font_.bold = b; }
+  // A window drawn at the display's own resolution whatever the UI scale (the saver).
+  void SetNativeResolution(bool on);
   // Keeps all input inside this window while it is shown (system-modal).
   void SetSystemModal(bool on) { systemModal_ = on; }
   bool systemModal() const { return systemModal_; }
@@ -122,6 +124,10 @@ class Form : public DrawingMethods {
   int toScale(int pixels) const;
   int fromScale(int units) const;
   int twipsPerPixel() const;
+  // Pixels of this window per logical pixel: the UI scale for native windows, else 1.
+  int pixelScale() const;
+  int pixelsFromTwips(int twips) const;
+  int twipsFromPixels(int pixels) const;
   int dpi() const;
   void registerControl(Control* c, Control* parent);
   void unregisterControl(Control* c);
