@@ -16,6 +16,7 @@ namespace auralith::platform {
 
 class Form;
 class Timer;
+enum class MessageIcon;
 
 inline constexpr unsigned SPI_SETSCREENSAVEACTIVE = 17;
 
@@ -60,6 +61,17 @@ class Application {
   void runLoop(const std::function<bool()>& done);
   void run() { runLoop({}); }
 
+  // The icons message boxes show (the program's own pictures, wired at start).
+  using IconProvider = std::function<const IndexedSurface*(MessageIcon)>;
+  void setIconProvider(IconProvider p) { iconProvider_ = std::move(p); }
+  const IndexedSurface* messageIcon(MessageIcon icon) const { return iconProvider_ ? iconProvider_(icon) : nullptr; }
+  // Sees every message box as it opens (tests read what it says).
+  using MessageBoxObserver = std::function<void(const std::string& text, MessageIcon, const std::string& title)>;
+  void setMessageBoxObserver(MessageBoxObserver o) { messageBoxObserver_ = std::move(o); }
+  void notifyMessageBox(const std::string& text, MessageIcon icon, const std::string& title) {
+    if (messageBoxObserver_) messageBoxObserver_(text, icon, title);
+  }
+
   // What an orderly stop (SIGTERM and friends) does; ends the program by default.
   void setTerminateHandler(std::function<void()> handler) { onTerminate_ = std::move(handler); }
 
@@ -92,6 +104,8 @@ class Application {
   std::vector<Form*> modal_;
   Form* active_ = nullptr;
   std::function<void()> onTerminate_;
+  IconProvider iconProvider_;
+  MessageBoxObserver messageBoxObserver_;
   bool dispatching_ = false;
 };
 
