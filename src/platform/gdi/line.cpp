@@ -88,22 +88,20 @@ void WalkLine(IndexedSurface& s, int64_t x0, int64_t y0, int64_t dx, int64_t dy,
   const std::ptrdiff_t stride = s.width();
   const std::ptrdiff_t majorStep = xMajor ? majorSign : majorSign * stride;
   const std::ptrdiff_t minorStep = xMajor ? minorSign * stride : minorSign;
-  const int64_t onMinorStep = 2 * walk.minor - 2 * walk.major;
-  const int64_t onMajorStep = 2 * walk.minor;
+  const int64_t growth = 2 * walk.minor;
+  const int64_t twiceMajor = 2 * walk.major;
   const int64_t threshold = -walk.bias;  // step the minor axis when error > threshold
 
+  // Branch-free steps: whether the minor axis moves follows the slope, not a
+  // pattern the processor could predict.
   Cell* cells = s.row(0);
   std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x);
   for (int64_t remaining = last - first;; --remaining) {
     cells[at] = paint(cells[at]);
     if (remaining == 0) break;
-    if (error > threshold) {
-      at += minorStep;
-      error += onMinorStep;
-    } else {
-      error += onMajorStep;
-    }
-    at += majorStep;
+    const int64_t take = -static_cast<int64_t>(error > threshold);  // all ones or zero
+    at += majorStep + (minorStep & take);
+    error += growth - (twiceMajor & take);
   }
 
   if (xMajor) {
