@@ -78,6 +78,19 @@ void Control::SetBackColor(Cell c) {
   invalidate();
 }
 
+void Control::copyPropertiesFrom(const Control& o) {
+  Name = o.Name;
+  setPixelRect(o.rect_);
+  font_ = o.font_;
+  foreColor_ = o.foreColor_;
+  backColor_ = o.backColor_;
+  enabled_ = o.enabled_;
+  TabStop = o.TabStop;
+  TabIndex = o.TabIndex;
+  SetVisible(false);
+  invalidate();
+}
+
 void Control::invalidate() {
   stale_ = true;
   form_.controlChanged(*this);

@@ -64,6 +64,10 @@ class Control {
   Control* parent() { return parent_; }
   const std::vector<Control*>& children() const { return children_; }
 
+  // Takes over another control's properties (a new element of a control
+  // array copies element 0); the copy starts hidden, as the old Load did.
+  virtual void copyPropertiesFrom(const Control& other);
+
   // Redraws the control on the screen at once (the old Refresh).
   void Refresh();
   // Marks the control for redrawing at the next composition.

@@ -86,6 +86,17 @@ void Label::SetBackStyleOpaque(bool opaque) {
   invalidate();
 }
 
+void Label::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  if (const auto* o = dynamic_cast<const Label*>(&other)) {
+    caption_ = o->caption_;
+    alignment_ = o->alignment_;
+    autoSize_ = o->autoSize_;
+    wordWrap_ = o->wordWrap_;
+    opaque_ = o->opaque_;
+  }
+}
+
 void Label::fit() {
   if (!autoSize_) return;
   const platform::Font& f = font();
@@ -131,6 +142,11 @@ void Label::render(IndexedSurface& cells) {
 void CommandButton::SetCaption(std::string c) {
   caption_ = std::move(c);
   invalidate();
+}
+
+void CommandButton::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  if (const auto* o = dynamic_cast<const CommandButton*>(&other)) caption_ = o->caption_;
 }
 
 void CommandButton::press() {
@@ -275,6 +291,11 @@ void Image::SetPicture(const Picture& p) {
   const PixelRect r = pixelRect();
   setPixelRect({r.x, r.y, picture_.width(), picture_.height()});
   invalidate();
+}
+
+void Image::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  if (const auto* o = dynamic_cast<const Image*>(&other)) picture_ = o->picture_;
 }
 
 void Image::render(IndexedSurface& cells) {

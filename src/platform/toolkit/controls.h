@@ -22,6 +22,7 @@ class Label final : public Control {
   void SetWordWrap(bool on);
   // Opaque labels fill their back colour; transparent ones show what is behind.
   void SetBackStyleOpaque(bool opaque);
+  void copyPropertiesFrom(const Control& other) override;
 
  protected:
   void render(IndexedSurface& cells) override;
@@ -40,6 +41,7 @@ class CommandButton final : public Control {
   using Control::Control;
   void SetCaption(std::string c);
   const std::string& Caption() const { return caption_; }
+  void copyPropertiesFrom(const Control& other) override;
   // Presses the button: its Click runs (Enter on the default button, Esc on
   // the cancel button, Space on the focused one, or a mouse click).
   void press();
@@ -108,6 +110,7 @@ class Image final : public Control {
   using Control::Control;
   void SetPicture(const Picture& p);
   const Picture& picture() const { return picture_; }
+  void copyPropertiesFrom(const Control& other) override;
 
  protected:
   void render(IndexedSurface& cells) override;

@@ -145,6 +145,7 @@ void Form::Move(int left, int top, int width, int height) {
               std::max(0, pixelsFromTwips(height))};
   const bool resized = r.width != window_.rect.width || r.height != window_.rect.height;
   app_.platform().display().windows().setRect(&window_, r);
+  if (resized) window_.cells.fill(backColor_);  // a new window shows its background
   if (!resized && !chromeStale_) return;
   const PixelRect c = clientRect();
   if (canvas_.width() != c.width || canvas_.height() != c.height) {

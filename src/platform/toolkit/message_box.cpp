@@ -44,15 +44,17 @@ class MessageBoxForm final : public Form {
     const int textLeft = margin + (iconSize > 0 ? iconSize + margin : 0);
     const int buttonW = 75, buttonH = 23;
     const int bodyH = std::max(iconSize, size.height);
-    const int clientW = std::max(textLeft + size.width + margin, buttonW + 2 * margin);
+    // Wide enough for the text, the button and the title with its close button.
+    const int titleW = app.platform().fonts().font(FontSpec{"MS Sans Serif", 8.25, true}, dpi()).textWidth(title);
+    const int clientW = std::max({textLeft + size.width + margin, buttonW + 2 * margin, titleW + 40});
     const int clientH = margin + bodyH + margin + buttonH + margin;
 
     // Size the window so that its client area fits, then centre it on the screen.
-    Move(0, 0, toScale(clientW), toScale(clientH));
+    Move(0, 0, twipsFromPixels(clientW), twipsFromPixels(clientH));
     const PixelRect c = clientRect();
     const int outerW = clientW + (pixelRect().width - c.width), outerH = clientH + (pixelRect().height - c.height);
     const int left = (app.ScreenPixelWidth() - outerW) / 2, top = (app.ScreenPixelHeight() - outerH) / 2;
-    Move(toScale(left), toScale(top), toScale(outerW), toScale(outerH));
+    Move(twipsFromPixels(left), twipsFromPixels(top), twipsFromPixels(outerW), twipsFromPixels(outerH));
 
     if (picture != nullptr) {
       icon_.SetPicture(*picture);
