@@ -148,6 +148,7 @@ TEST_F(GdiScreen, HugeCoordinatesDoNotCrash) {
     gdi.LineTo(&dc, INT_MAX, INT_MIN);
     gdi.Ellipse(&dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX);
     gdi.Arc(&dc, INT_MIN / 2, -5, INT_MAX / 2, 9000, INT_MAX, 0, INT_MIN, 0);
+    gdi.Arc(&dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 1, 0, 0, 1);
   });
   EXPECT_EQ(surface.at(cx - 1, cy), PaletteCell(200));
   EXPECT_EQ(surface.at(cx, cy + 1), PaletteCell(200));

@@ -351,7 +351,7 @@ TEST(RasterEllipse, ClippedEllipseShowsTheUnclippedPixels) {
   }
 }
 
-TEST(RasterEllipse, HugeBoxesStayExactAndCheap) {
+TEST(RasterEllipse, HugeBoxesDrawTheirVisiblePart) {
   // A box far larger than the surface: only its visible rows are computed, and
   // they match the same box drawn on a surface that holds more of it.
   IndexedSurface big(2000, 1200), small(300, 200);
@@ -445,6 +445,26 @@ TEST(RasterArc, ClippedArcShowsTheUnclippedPixels) {
     raster::Arc(small, l - ox, t - oy, r - ox, b - oy, xs - ox, ys - oy, xe - ox, ye - oy, kPen);
     ASSERT_TRUE(SameWindow(big, ox, oy, small)) << n;
   }
+}
+
+TEST(RasterArc, HugeBoxesDrawTheirVisiblePart) {
+  IndexedSurface screen(7680, 4320);
+  raster::Arc(screen, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 1, 1, kPen);
+  EXPECT_TRUE(Painted(screen).empty());  // the outline lies 2^31 pixels away
+  // The top of a box four billion pixels wide runs flat across row 100: the
+  // arc from east to west (over the top) crosses the screen there, the arc
+  // from west to east (under the bottom) never shows.
+  raster::Arc(screen, INT_MIN, 100, INT_MAX, INT_MAX, INT_MAX, 1 << 30, INT_MIN, 1 << 30, kPen);
+  for (int x = 0; x < 7680; x += 97) EXPECT_EQ(screen.at(x, 100), kPen.cell) << x;
+  IndexedSurface under(7680, 4320);
+  raster::Arc(under, INT_MIN, 100, INT_MAX, INT_MAX, INT_MIN, 1 << 30, INT_MAX, 1 << 30, kPen);
+  EXPECT_TRUE(Painted(under).empty());
+  // Visible parts of a large arc match the same arc on a surface holding more of it.
+  IndexedSurface big(2000, 1200), small(300, 200);
+  raster::Arc(big, -9000, 40, 11000, 30000, 2000, 0, 0, 0, kPen);  // over the top
+  raster::Arc(small, -9850, 20, 10150, 29980, 1150, -20, -850, -20, kPen);
+  EXPECT_TRUE(SameWindow(big, 850, 20, small));
+  EXPECT_FALSE(Painted(small).empty());
 }
 
 TEST(RasterArc, CornersInAnyOrderDrawTheSameArc) {

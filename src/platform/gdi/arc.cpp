@@ -4,9 +4,13 @@
 // last point is left out; an end at or before the start adds a full turn, and
 // rays that meet the same point draw the whole outline. Angles are compared
 // with integer cross products, never trigonometry.
+//
+// Angles never decrease along the walk (the one exception, the east end of
+// the centre row of an even-height box, is kept apart), so the first point
+// at or past a ray is found by binary searches, and only the rows that can
+// show are painted: a huge box costs its visible part and a few logarithms.
 #include <algorithm>
-#include <cstddef>
-#include <vector>
+#include <array>
 
 #include "platform/gdi/ellipse_outline.h"
 #include "platform/gdi/raster_detail.h"
@@ -19,80 +23,6 @@ using std::int64_t;
 using detail::DirtyRows;
 using detail::EllipseOutline;
 using detail::Int128;
-
-// A straight run of outline pixels: count pixels from (x, y), one (dx, dy) apart.
-struct Run {
-  int64_t x = 0, y = 0;
-  int dx = 0, dy = 0;
-  int64_t count = 0;
-};
-
-constexpr int64_t kMostCachedRows = 1 << 16;
-
-struct Box {
-  int64_t left, top, right, bottom;
-  int64_t width() const { return right - left; }
-  int64_t height() const { return bottom - top; }
-};
-
-// The outline of a box at least 3 x 3, quadrant by quadrant: north-east, then
-// north-west, south-west and south-east. The centre column belongs to the east
-// half and the centre row to the north half, so no pixel comes twice.
-template <class Rows, class Visit>
-void EllipseRuns(const EllipseOutline& o, const Rows& rowAt, Visit&& visit) {
-  const int64_t y0 = o.firstY(), b = o.b();
-  auto width = [](int64_t lo, int64_t hi) { return (hi - lo) / 2 + 1; };
-  // The west half leaves the centre column (X = 0) to the east half.
-  auto skipCentre = [](int64_t lo) { return lo == 0 ? int64_t{2} : lo; };
-  // North-east: from the east row outwards, each row from its outer end inwards.
-  for (int64_t y = y0; y <= b; y += 2) {
-    const EllipseOutline::RowSpan r = rowAt(y);
-    visit(Run{o.rightX(r.hi), o.upperY(y), -1, 0, width(r.lo, r.hi)});
-  }
-  // North-west: from the north row towards the centre row, each row outwards.
-  for (int64_t y = b; y >= y0; y -= 2) {
-    const EllipseOutline::RowSpan r = rowAt(y);
-    const int64_t lo = skipCentre(r.lo);
-    if (lo <= r.hi) visit(Run{o.leftX(lo), o.upperY(y), -1, 0, width(lo, r.hi)});
-  }
-  // South-west: from the centre row outwards, each row from its outer end inwards.
-  for (int64_t y = y0; y <= b; y += 2) {
-    if (y == 0) continue;
-    const EllipseOutline::RowSpan r = rowAt(y);
-    const int64_t lo = skipCentre(r.lo);
-    if (lo <= r.hi) visit(Run{o.leftX(r.hi), o.lowerY(y), 1, 0, width(lo, r.hi)});
-  }
-  // South-east: from the south row towards the centre row, each row outwards.
-  for (int64_t y = b; y >= y0; y -= 2) {
-    if (y == 0) continue;
-    const EllipseOutline::RowSpan r = rowAt(y);
-    visit(Run{o.rightX(r.lo), o.lowerY(y), 1, 0, width(r.lo, r.hi)});
-  }
-}
-
-// The outline of a box two pixels thin or thinner (every pixel of the box),
-// in the same order: up the east side from the centre row, west along the top,
-// down the west side, east along the bottom, up the east side to the centre row.
-template <class Visit>
-void ThinBoxRuns(const Box& box, int64_t cx, int64_t cy, Visit&& visit) {
-  const int64_t l = box.left, t = box.top, r = box.right, b = box.bottom;
-  const int64_t w = box.width(), h = box.height();
-  visit(Run{r - 1, cy, 0, -1, cy - t + 1});
-  if (w == 1) {
-    visit(Run{l, cy + 1, 0, 1, b - 1 - cy});
-    return;
-  }
-  visit(Run{r - 2, t, -1, 0, w - 1});
-  visit(Run{l, t + 1, 0, 1, h - 1});
-  if (h >= 2 && b - 1 > cy) visit(Run{l + 1, b - 1, 1, 0, w - 1});
-  if (h == 2) {
-    // The bottom row is the centre row: west of the centre it lies at half a
-    // turn, from the centre on at none, so it splits into two runs there.
-    visit(Run{l + 1, b - 1, 1, 0, cx - (l + 1)});
-    visit(Run{cx, b - 1, 1, 0, (r - 2) - cx + 1});
-  }
-  visit(Run{r - 1, b - 2, 0, -1, std::max<int64_t>(b - 2 - cy, 0)});
-}
 
 struct Vec {
   int64_t x = 0, y = 0;  // screen coordinates: y grows downwards
@@ -111,104 +41,297 @@ bool AtOrPast(Vec p, Vec ray) {
   return Int128{ray.y} * p.x - Int128{ray.x} * p.y >= 0;
 }
 
-template <class Runs, class Painter>
-void PaintArc(IndexedSurface& s, Runs&& forEachRun, int64_t cx, int64_t cy, Vec start, Vec end,
-              Painter paint, DirtyRows& dirty) {
-  // Where the arc starts and ends, counted in outline points from the east.
-  // Angles never decrease along a run, so a run holds the first point at or
-  // past a ray exactly when its last point is, and a binary search finds it.
-  int64_t total = 0, first = -1, stop = -1;
-  forEachRun([&](const Run& run) {
-    auto firstAtOrPast = [&](Vec ray) -> int64_t {
-      auto point = [&](int64_t i) { return Vec{run.x + run.dx * i - cx, run.y + run.dy * i - cy}; };
-      if (run.count <= 0 || !AtOrPast(point(run.count - 1), ray)) return -1;
-      int64_t lo = 0, hi = run.count - 1;
-      while (lo < hi) {
-        const int64_t mid = lo + (hi - lo) / 2;
-        if (AtOrPast(point(mid), ray)) {
-          hi = mid;
-        } else {
-          lo = mid + 1;
-        }
-      }
-      return total + lo;
-    };
-    if (first < 0) first = firstAtOrPast(start);
-    if (stop < 0) stop = firstAtOrPast(end);
-    total += std::max<int64_t>(run.count, 0);
-  });
-  if (total == 0) return;
-  // Not found in this turn: the first point of the next one.
-  first = std::max<int64_t>(first, 0);
-  stop = std::max<int64_t>(stop, 0);
-  int64_t from = 0, to = total;
-  if (stop != first) {
-    if (stop < first) stop += total;
-    from = first;
-    to = stop - 1;  // the last point is not painted
-  }
-  if (from >= to) return;
-
-  // Points [from, to) of the outline, wrapping round once at most.
-  const int64_t ranges[2][2] = {{from, std::min(to, total)}, {0, to - total}};
-  int64_t k = 0;
-  forEachRun([&](const Run& run) {
-    for (const auto& range : ranges) {
-      const int64_t i0 = std::max(range[0] - k, int64_t{0});
-      const int64_t i1 = std::min(range[1] - k, run.count);
-      if (i0 >= i1) continue;
-      const int64_t xa = run.x + run.dx * i0, ya = run.y + run.dy * i0;
-      const int64_t xb = run.x + run.dx * (i1 - 1), yb = run.y + run.dy * (i1 - 1);
-      if (run.dy == 0) {
-        detail::PaintRowSpan(s, ya, xa, xb, paint, dirty);
-      } else {
-        detail::PaintColumnSpan(s, xa, ya, yb, paint, dirty);
-      }
+// First index in [0, count) for which pred holds, given that it holds from
+// some index on; count when it never does.
+template <class Pred>
+int64_t FirstWhere(int64_t count, Pred pred) {
+  int64_t lo = 0, hi = count;
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    if (pred(mid)) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
     }
-    k += run.count;
-  });
+  }
+  return lo;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// A place on the walk: part, run within the part, point within the run.
+struct Place {
+  int part = 0;
+  int64_t run = 0, point = 0;
+  friend bool operator==(const Place&, const Place&) = default;
+  friend bool operator<(const Place& a, const Place& b) {
+    if (a.part != b.part) return a.part < b.part;
+    if (a.run != b.run) return a.run < b.run;
+    return a.point < b.point;
+  }
+};
+
+// One straight run of the walk: count points from (x, y), one dx apart.
+struct Run {
+  int64_t x = 0, y = 0, dx = 0, count = 0;
+};
+
+// The walk is cut into parts, each a series of runs along which angles never
+// decrease. Every part and every run in it holds at least one point.
+class Walk {
+ public:
+  virtual ~Walk() = default;
+  virtual int parts() const = 0;
+  virtual int64_t runs(int part) const = 0;
+  virtual Run run(int part, int64_t index) const = 0;
+  // Runs [first, last] of `part` that may hold visible points.
+  virtual void visibleRuns(int part, int64_t height, int64_t& first, int64_t& last) const = 0;
+};
+
+Vec PointOf(const Run& r, int64_t i, int64_t cx, int64_t cy) {
+  return Vec{r.x + r.dx * i - cx, r.y - cy};
+}
+
+// The first place at or past the ray, or the start of the walk.
+Place Find(const Walk& w, Vec ray, int64_t cx, int64_t cy) {
+  for (int part = 0; part < w.parts(); ++part) {
+    const int64_t runs = w.runs(part);
+    auto runReaches = [&](int64_t k) {
+      const Run r = w.run(part, k);
+      return AtOrPast(PointOf(r, r.count - 1, cx, cy), ray);
+    };
+    if (!runReaches(runs - 1)) continue;
+    const int64_t k = FirstWhere(runs, runReaches);
+    const Run r = w.run(part, k);
+    const int64_t i = FirstWhere(r.count, [&](int64_t n) { return AtOrPast(PointOf(r, n, cx, cy), ray); });
+    return Place{part, k, i};
+  }
+  return Place{};
+}
+
+// The place just before p, going round.
+Place Before(const Walk& w, Place p) {
+  if (p.point > 0) return Place{p.part, p.run, p.point - 1};
+  if (p.run > 0) return Place{p.part, p.run - 1, w.run(p.part, p.run - 1).count - 1};
+  const int part = (p.part == 0 ? w.parts() : p.part) - 1;
+  const int64_t k = w.runs(part) - 1;
+  return Place{part, k, w.run(part, k).count - 1};
+}
+
+// Paints the points from `from` up to, not including, `to` (from < to).
+template <class Painter>
+void PaintBetween(IndexedSurface& s, const Walk& w, Place from, Place to, Painter paint,
+                  DirtyRows& dirty) {
+  const int lastPart = std::min(to.part, w.parts() - 1);
+  for (int part = from.part; part <= lastPart; ++part) {
+    int64_t first = part == from.part ? from.run : 0;
+    int64_t last = part == to.part ? to.run : w.runs(part) - 1;
+    int64_t visibleFirst = 0, visibleLast = -1;
+    w.visibleRuns(part, s.height(), visibleFirst, visibleLast);
+    first = std::max(first, visibleFirst);
+    last = std::min(last, visibleLast);
+    for (int64_t k = first; k <= last; ++k) {
+      const Run r = w.run(part, k);
+      const int64_t i0 = (part == from.part && k == from.run) ? from.point : 0;
+      const int64_t i1 = (part == to.part && k == to.run) ? to.point : r.count;
+      if (i0 < i1) detail::PaintRowSpan(s, r.y, r.x + r.dx * i0, r.x + r.dx * (i1 - 1), paint, dirty);
+    }
+  }
+}
+
+// The walk round an ellipse outline, one quadrant row per run: north-east,
+// north-west, south-west, south-east, and for an even height the east end of
+// the centre row last (it lies at angle 0, after the south-east's near-2pi).
+// The centre column belongs to the east half and the centre row to the north
+// half, so no pixel comes twice.
+class EllipseWalk final : public Walk {
+ public:
+  explicit EllipseWalk(const EllipseOutline& o) : o_(o) {
+    const int64_t y0 = o.firstY(), b = o.b();
+    // With an even A the west half has no point on rows whose span is X = 0 alone.
+    int64_t westLast = b;
+    if (o.firstX() == 0 && o.hi(b) == 0) {
+      const int64_t rows = (b - y0) / 2 + 1;
+      westLast = y0 + 2 * (FirstWhere(rows, [&](int64_t k) { return o.hi(y0 + 2 * k) == 0; }) - 1);
+    }
+    add({y0, b, 2, true, true, false});
+    add({westLast, y0, -2, false, true, true});
+    add({y0 == 0 ? 2 : y0, westLast, 2, false, false, false});
+    add({b, y0 == 0 ? 2 : 3, -2, true, false, true});
+    if (y0 == 1) add({1, 1, -2, true, false, true});
+  }
+
+  int parts() const override { return count_; }
+  int64_t runs(int part) const override { return parts_[static_cast<std::size_t>(part)].runs; }
+
+  Run run(int part, int64_t index) const override {
+    const Part& p = parts_[static_cast<std::size_t>(part)];
+    const int64_t y = p.firstY + p.step * index;
+    const EllipseOutline::RowSpan span = o_.row(y);
+    const int64_t lo = (!p.east && span.lo == 0) ? 2 : span.lo;
+    const int64_t from = p.outward ? lo : span.hi;
+    Run r;
+    r.x = p.east ? o_.rightX(from) : o_.leftX(from);
+    r.y = p.upper ? o_.upperY(y) : o_.lowerY(y);
+    // Outward moves away from the centre column: east on the east side.
+    r.dx = (p.outward == p.east) ? 1 : -1;
+    r.count = (span.hi - lo) / 2 + 1;
+    return r;
+  }
+
+  void visibleRuns(int part, int64_t height, int64_t& first, int64_t& last) const override {
+    const Part& p = parts_[static_cast<std::size_t>(part)];
+    // Grid rows y whose screen row (cy2 -/+ y) / 2 lies in [0, height).
+    const int64_t cy2 = o_.centreY2();
+    const int64_t lastRow2 = 2 * (height - 1);
+    const int64_t yLo = p.upper ? cy2 - lastRow2 : -cy2;
+    const int64_t yHi = p.upper ? cy2 : lastRow2 - cy2;
+    if (p.step > 0) {
+      first = CeilDiv(yLo - p.firstY, 2);
+      last = FloorDiv(yHi - p.firstY, 2);
+    } else {
+      first = CeilDiv(p.firstY - yHi, 2);
+      last = FloorDiv(p.firstY - yLo, 2);
+    }
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, p.runs - 1);
+  }
+
+ private:
+  struct Part {
+    int64_t firstY = 0, runs = 0;
+    int step = 2;
+    bool east = true, upper = true, outward = false;
+  };
+  struct Spec {
+    int64_t firstY, lastY;
+    int step;
+    bool east, upper, outward;
+  };
+  void add(const Spec& spec) {
+    if ((spec.lastY - spec.firstY) * spec.step < 0) return;  // no rows
+    const int64_t runs = (spec.lastY - spec.firstY) / spec.step + 1;
+    parts_[static_cast<std::size_t>(count_++)] =
+        Part{spec.firstY, runs, spec.step, spec.east, spec.upper, spec.outward};
+  }
+
+  const EllipseOutline& o_;
+  std::array<Part, 5> parts_{};
+  int count_ = 0;
+};
+
+// The walk round a box two pixels thin or thinner (every pixel of the box is
+// on its outline): up the east side from the centre row, west along the top,
+// down the west side, east along the bottom, up the east side to the centre
+// row. A side is a part; a column is one run per pixel, a row a single run.
+// When the bottom row is the centre row, its east end lies at angle 0 and
+// comes last, as its own part.
+class ThinBoxWalk final : public Walk {
+ public:
+  ThinBoxWalk(int64_t l, int64_t t, int64_t r, int64_t b, int64_t cx, int64_t cy) {
+    const int64_t w = r - l, h = b - t;
+    column(r - 1, cy, -1, cy - t + 1);
+    if (w == 1) {
+      column(l, cy + 1, 1, b - 1 - cy);
+      return;
+    }
+    row(r - 2, t, -1, w - 1);
+    column(l, t + 1, 1, h - 1);
+    if (h >= 2 && b - 1 > cy) row(l + 1, b - 1, 1, w - 1);
+    if (h == 2) {
+      row(l + 1, b - 1, 1, cx - (l + 1));
+      row(cx, b - 1, 1, (r - 2) - cx + 1);
+    }
+    column(r - 1, b - 2, -1, b - 2 - cy);
+  }
+
+  int parts() const override { return count_; }
+  int64_t runs(int part) const override {
+    const Side& side = sides_[static_cast<std::size_t>(part)];
+    return side.vertical ? side.length : 1;
+  }
+  Run run(int part, int64_t index) const override {
+    const Side& side = sides_[static_cast<std::size_t>(part)];
+    if (side.vertical) return Run{side.x, side.y + side.step * index, 1, 1};
+    return Run{side.x, side.y, side.step, side.length};
+  }
+  void visibleRuns(int part, int64_t height, int64_t& first, int64_t& last) const override {
+    const Side& side = sides_[static_cast<std::size_t>(part)];
+    if (!side.vertical) {
+      first = 0;
+      last = (side.y >= 0 && side.y < height) ? 0 : -1;
+      return;
+    }
+    // Pixel rows y + step * k in [0, height).
+    if (side.step > 0) {
+      first = -side.y;
+      last = height - 1 - side.y;
+    } else {
+      first = side.y - (height - 1);
+      last = side.y;
+    }
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, side.length - 1);
+  }
+
+ private:
+  struct Side {
+    int64_t x = 0, y = 0, step = 1, length = 0;
+    bool vertical = false;
+  };
+  void column(int64_t x, int64_t y, int64_t step, int64_t length) { add(Side{x, y, step, length, true}); }
+  void row(int64_t x, int64_t y, int64_t step, int64_t length) { add(Side{x, y, step, length, false}); }
+  void add(const Side& side) {
+    if (side.length > 0) sides_[static_cast<std::size_t>(count_++)] = side;
+  }
+
+  std::array<Side, 6> sides_{};
+  int count_ = 0;
+};
+
+template <class Painter>
+void PaintArc(IndexedSurface& s, const Walk& w, Place first, Place stop, Painter paint,
+              DirtyRows& dirty) {
+  const Place last = Before(w, stop);  // the arc's last point is not painted
+  if (first < stop || stop == Place{}) {
+    if (first < last) PaintBetween(s, w, first, last, paint, dirty);
+  } else {
+    // A full turn added: on to the end of the walk, then from its start.
+    PaintBetween(s, w, first, Place{w.parts(), 0, 0}, paint, dirty);
+    if (Place{} < last) PaintBetween(s, w, Place{}, last, paint, dirty);
+  }
 }
 
 }  // namespace
 
 void Arc(IndexedSurface& s, int left, int top, int right, int bottom, int xStart, int yStart,
          int xEnd, int yEnd, Ink ink) {
-  const Box box{std::min(left, right), std::min(top, bottom), std::max(left, right),
-                std::max(top, bottom)};
-  if (box.width() == 0 || box.height() == 0 || s.width() <= 0 || s.height() <= 0) return;
-  const int64_t cx = box.left + box.width() / 2;
-  const int64_t cy = box.top + box.height() / 2;
+  const int64_t l = std::min(left, right), r = std::max(left, right);
+  const int64_t t = std::min(top, bottom), b = std::max(top, bottom);
+  if (l == r || t == b || s.width() <= 0 || s.height() <= 0) return;
+  const int64_t cx = l + (r - l) / 2;
+  const int64_t cy = t + (b - t) / 2;
   const Vec start{xStart - cx, yStart - cy};
   const Vec end{xEnd - cx, yEnd - cy};
-  DirtyRows dirty;
-  detail::WithPainter(ink, [&](auto paint) {
-    if (box.width() <= 2 || box.height() <= 2) {
-      auto runs = [&](auto&& visit) { ThinBoxRuns(box, cx, cy, visit); };
-      PaintArc(s, runs, cx, cy, start, end, paint, dirty);
-    } else {
-      const EllipseOutline outline(box.left, box.top, box.right, box.bottom);
-      // The arc visits every row eight times; unless the box is enormous, the
-      // rows are worked out once.
-      const int64_t rowCount = (outline.b() - outline.firstY()) / 2 + 1;
-      if (rowCount <= kMostCachedRows) {
-        std::vector<EllipseOutline::RowSpan> rows(static_cast<std::size_t>(rowCount));
-        int64_t hiOuter = 0;
-        for (int64_t y = outline.b(); y >= outline.firstY(); y -= 2) {
-          const int64_t hi = outline.hi(y);
-          rows[static_cast<std::size_t>(y / 2)] = {outline.lo(y, hi, hiOuter), hi};
-          hiOuter = hi;
-        }
-        auto rowAt = [&](int64_t y) { return rows[static_cast<std::size_t>(y / 2)]; };
-        auto runs = [&](auto&& visit) { EllipseRuns(outline, rowAt, visit); };
-        PaintArc(s, runs, cx, cy, start, end, paint, dirty);
-      } else {
-        auto rowAt = [&](int64_t y) { return outline.row(y); };
-        auto runs = [&](auto&& visit) { EllipseRuns(outline, rowAt, visit); };
-        PaintArc(s, runs, cx, cy, start, end, paint, dirty);
-      }
+
+  auto draw = [&](const Walk& w) {
+    const Place first = Find(w, start, cx, cy);
+    const Place stop = Find(w, end, cx, cy);
+    if (first == stop) {
+      Ellipse(s, left, top, right, bottom, ink);  // the whole outline
+      return;
     }
-  });
-  dirty.markOn(s);
+    DirtyRows dirty;
+    detail::WithPainter(ink, [&](auto paint) { PaintArc(s, w, first, stop, paint, dirty); });
+    dirty.markOn(s);
+  };
+  if (r - l <= 2 || b - t <= 2) {
+    draw(ThinBoxWalk(l, t, r, b, cx, cy));
+  } else {
+    const EllipseOutline outline(l, t, r, b);
+    draw(EllipseWalk(outline));
+  }
 }
 
 }  // namespace auralith::platform::raster

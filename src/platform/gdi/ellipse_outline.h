@@ -51,6 +51,8 @@ class EllipseOutline {
   std::int64_t leftX(std::int64_t x) const { return (cx2_ - x) / 2; }
   std::int64_t lowerY(std::int64_t y) const { return (cy2_ + y) / 2; }
   std::int64_t upperY(std::int64_t y) const { return (cy2_ - y) / 2; }
+  // Twice the centre row (top + bottom - 1): screen rows are (centreY2 -/+ Y) / 2.
+  std::int64_t centreY2() const { return cy2_; }
 
  private:
   // Largest u >= 0 with u²B² <= A²(B² - z²), for |z| <= B.
