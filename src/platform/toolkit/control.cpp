@@ -108,8 +108,10 @@ const IndexedSurface& Control::cells() {
 void Control::Refresh() {
   invalidate();
   form_.compose();
-  // A forced repaint shows at once, as the old one went straight to the screen.
-  form_.app().platform().display().presentIfDue();
+  // A forced repaint shows at once, as the old one went straight to the
+  // screen: at the next refresh, which it waits for, so an animation made of
+  // forced repaints (the setup dialog's door) plays at the display's pace.
+  form_.app().platform().display().waitForRefresh();
 }
 
 int Control::dpi() const { return form_.dpi(); }
