@@ -78,22 +78,17 @@ struct Run {
 };
 
 // The walk is cut into parts, each a series of runs along which angles never
-// decrease. Every part and every run in it holds at least one point.
-class Walk {
- public:
-  virtual ~Walk() = default;
-  virtual int parts() const = 0;
-  virtual int64_t runs(int part) const = 0;
-  virtual Run run(int part, int64_t index) const = 0;
-  // Runs [first, last] of `part` that may hold visible points.
-  virtual void visibleRuns(int part, int64_t height, int64_t& first, int64_t& last) const = 0;
-};
+// decrease; every part and every run in it holds at least one point. A walk
+// type gives parts(), runs(part), run(part, index), visibleRuns(part, height,
+// first, last) for the runs that may show, and eachRun(part, first, last, f)
+// to visit runs first..last in order.
 
 Vec PointOf(const Run& r, int64_t i, int64_t cx, int64_t cy) {
   return Vec{r.x + r.dx * i - cx, r.y - cy};
 }
 
 // The first place at or past the ray, or the start of the walk.
+template <class Walk>
 Place Find(const Walk& w, Vec ray, int64_t cx, int64_t cy) {
   for (int part = 0; part < w.parts(); ++part) {
     const int64_t runs = w.runs(part);
@@ -111,6 +106,7 @@ Place Find(const Walk& w, Vec ray, int64_t cx, int64_t cy) {
 }
 
 // The place just before p, going round.
+template <class Walk>
 Place Before(const Walk& w, Place p) {
   if (p.point > 0) return Place{p.part, p.run, p.point - 1};
   if (p.run > 0) return Place{p.part, p.run - 1, w.run(p.part, p.run - 1).count - 1};
@@ -120,7 +116,7 @@ Place Before(const Walk& w, Place p) {
 }
 
 // Paints the points from `from` up to, not including, `to` (from < to).
-template <class Painter>
+template <class Walk, class Painter>
 void PaintBetween(IndexedSurface& s, const Walk& w, Place from, Place to, Painter paint,
                   DirtyRows& dirty) {
   const int lastPart = std::min(to.part, w.parts() - 1);
@@ -131,12 +127,11 @@ void PaintBetween(IndexedSurface& s, const Walk& w, Place from, Place to, Painte
     w.visibleRuns(part, s.height(), visibleFirst, visibleLast);
     first = std::max(first, visibleFirst);
     last = std::min(last, visibleLast);
-    for (int64_t k = first; k <= last; ++k) {
-      const Run r = w.run(part, k);
+    w.eachRun(part, first, last, [&](int64_t k, const Run& r) {
       const int64_t i0 = (part == from.part && k == from.run) ? from.point : 0;
       const int64_t i1 = (part == to.part && k == to.run) ? to.point : r.count;
       if (i0 < i1) detail::PaintRowSpan(s, r.y, r.x + r.dx * i0, r.x + r.dx * (i1 - 1), paint, dirty);
-    }
+    });
   }
 }
 
@@ -145,7 +140,7 @@ void PaintBetween(IndexedSurface& s, const Walk& w, Place from, Place to, Painte
 // the centre row last (it lies at angle 0, after the south-east's near-2pi).
 // The centre column belongs to the east half and the centre row to the north
 // half, so no pixel comes twice.
-class EllipseWalk final : public Walk {
+class EllipseWalk {
  public:
   explicit EllipseWalk(const EllipseOutline& o) : o_(o) {
     const int64_t y0 = o.firstY(), b = o.b();
@@ -162,25 +157,39 @@ class EllipseWalk final : public Walk {
     if (y0 == 1) add({1, 1, -2, true, false, true});
   }
 
-  int parts() const override { return count_; }
-  int64_t runs(int part) const override { return parts_[static_cast<std::size_t>(part)].runs; }
+  int parts() const { return count_; }
+  int64_t runs(int part) const { return parts_[static_cast<std::size_t>(part)].runs; }
 
-  Run run(int part, int64_t index) const override {
+  Run run(int part, int64_t index) const {
     const Part& p = parts_[static_cast<std::size_t>(part)];
     const int64_t y = p.firstY + p.step * index;
-    const EllipseOutline::RowSpan span = o_.row(y);
-    const int64_t lo = (!p.east && span.lo == 0) ? 2 : span.lo;
-    const int64_t from = p.outward ? lo : span.hi;
-    Run r;
-    r.x = p.east ? o_.rightX(from) : o_.leftX(from);
-    r.y = p.upper ? o_.upperY(y) : o_.lowerY(y);
-    // Outward moves away from the centre column: east on the east side.
-    r.dx = (p.outward == p.east) ? 1 : -1;
-    r.count = (span.hi - lo) / 2 + 1;
-    return r;
+    return runOf(p, y, o_.row(y));
   }
 
-  void visibleRuns(int part, int64_t height, int64_t& first, int64_t& last) const override {
+  // Neighbouring rows share a square root: each row's span needs hi of the
+  // row outside it, which is the next row's own hi or the last row's.
+  template <class Visit>
+  void eachRun(int part, int64_t first, int64_t last, Visit&& visit) const {
+    if (first > last) return;
+    const Part& p = parts_[static_cast<std::size_t>(part)];
+    int64_t y = p.firstY + p.step * first;
+    int64_t hi = o_.hi(y);
+    int64_t hiOuter = y < o_.b() ? o_.hi(y + 2) : 0;
+    for (int64_t k = first;; ++k) {
+      visit(k, runOf(p, y, EllipseOutline::RowSpan{o_.lo(y, hi, hiOuter), hi}));
+      if (k == last) break;
+      y += p.step;
+      if (p.step < 0) {
+        hiOuter = hi;
+        hi = o_.hi(y);
+      } else {
+        hi = hiOuter;
+        hiOuter = y < o_.b() ? o_.hi(y + 2) : 0;
+      }
+    }
+  }
+
+  void visibleRuns(int part, int64_t height, int64_t& first, int64_t& last) const {
     const Part& p = parts_[static_cast<std::size_t>(part)];
     // Grid rows y whose screen row (cy2 -/+ y) / 2 lies in [0, height).
     const int64_t cy2 = o_.centreY2();
@@ -204,6 +213,19 @@ class EllipseWalk final : public Walk {
     int step = 2;
     bool east = true, upper = true, outward = false;
   };
+
+  Run runOf(const Part& p, int64_t y, EllipseOutline::RowSpan span) const {
+    const int64_t lo = (!p.east && span.lo == 0) ? 2 : span.lo;
+    const int64_t from = p.outward ? lo : span.hi;
+    Run r;
+    r.x = p.east ? o_.rightX(from) : o_.leftX(from);
+    r.y = p.upper ? o_.upperY(y) : o_.lowerY(y);
+    // Outward moves away from the centre column: east on the east side.
+    r.dx = (p.outward == p.east) ? 1 : -1;
+    r.count = (span.hi - lo) / 2 + 1;
+    return r;
+  }
+
   struct Spec {
     int64_t firstY, lastY;
     int step;
@@ -227,7 +249,7 @@ class EllipseWalk final : public Walk {
 // row. A side is a part; a column is one run per pixel, a row a single run.
 // When the bottom row is the centre row, its east end lies at angle 0 and
 // comes last, as its own part.
-class ThinBoxWalk final : public Walk {
+class ThinBoxWalk {
  public:
   ThinBoxWalk(int64_t l, int64_t t, int64_t r, int64_t b, int64_t cx, int64_t cy) {
     const int64_t w = r - l, h = b - t;
@@ -246,17 +268,21 @@ class ThinBoxWalk final : public Walk {
     column(r - 1, b - 2, -1, b - 2 - cy);
   }
 
-  int parts() const override { return count_; }
-  int64_t runs(int part) const override {
+  int parts() const { return count_; }
+  int64_t runs(int part) const {
     const Side& side = sides_[static_cast<std::size_t>(part)];
     return side.vertical ? side.length : 1;
   }
-  Run run(int part, int64_t index) const override {
+  Run run(int part, int64_t index) const {
     const Side& side = sides_[static_cast<std::size_t>(part)];
     if (side.vertical) return Run{side.x, side.y + side.step * index, 1, 1};
     return Run{side.x, side.y, side.step, side.length};
   }
-  void visibleRuns(int part, int64_t height, int64_t& first, int64_t& last) const override {
+  template <class Visit>
+  void eachRun(int part, int64_t first, int64_t last, Visit&& visit) const {
+    for (int64_t k = first; k <= last; ++k) visit(k, run(part, k));
+  }
+  void visibleRuns(int part, int64_t height, int64_t& first, int64_t& last) const {
     const Side& side = sides_[static_cast<std::size_t>(part)];
     if (!side.vertical) {
       first = 0;
@@ -290,7 +316,7 @@ class ThinBoxWalk final : public Walk {
   int count_ = 0;
 };
 
-template <class Painter>
+template <class Walk, class Painter>
 void PaintArc(IndexedSurface& s, const Walk& w, Place first, Place stop, Painter paint,
               DirtyRows& dirty) {
   const Place last = Before(w, stop);  // the arc's last point is not painted
@@ -315,7 +341,7 @@ void Arc(IndexedSurface& s, int left, int top, int right, int bottom, int xStart
   const Vec start{xStart - cx, yStart - cy};
   const Vec end{xEnd - cx, yEnd - cy};
 
-  auto draw = [&](const Walk& w) {
+  auto draw = [&](const auto& w) {
     const Place first = Find(w, start, cx, cy);
     const Place stop = Find(w, end, cx, cy);
     if (first == stop) {
