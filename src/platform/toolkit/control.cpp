@@ -18,6 +18,16 @@ Control::~Control() {
 }
 
 void Control::removeChild(Control* c) { std::erase(children_, c); }
+void Control::raiseChild(Control* c) {
+  std::erase(children_, c);
+  children_.push_back(c);
+}
+
+void Control::ZOrder() {
+  if (parent_ != nullptr) parent_->raiseChild(this);
+  else form_.raiseControl(this);
+  form_.controlChanged(*this);
+}
 
 int Control::toPixels(int v) const {
   return parent_ != nullptr ? parent_->childToPixels(v) : form_.fromScale(v);

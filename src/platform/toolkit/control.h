@@ -68,6 +68,9 @@ class Control {
   // array copies element 0); the copy starts hidden, as the old Load did.
   virtual void copyPropertiesFrom(const Control& other);
 
+  // Brings the control to the top of its siblings' z-order.
+  void ZOrder();
+
   // Redraws the control on the screen at once (the old Refresh).
   void Refresh();
   // Marks the control for redrawing at the next composition.
@@ -107,6 +110,7 @@ class Control {
  protected:
   virtual void render(IndexedSurface& cells) = 0;
   void addChild(Control* c) { children_.push_back(c); }
+  void raiseChild(Control* c);
   void removeChild(Control* c);
 
  private:

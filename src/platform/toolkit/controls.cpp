@@ -231,12 +231,14 @@ PictureBox::PictureBox(Form& form, Control* parent) : Control(form, parent) {
   form.app().platform().gdi().InitContext(dc_, &canvas_, true);
 }
 
-void PictureBox::SetBorder(bool on) {
-  border_ = on;
+void PictureBox::SetBorderStyle(Border b) {
+  border_ = b;
   invalidate();
 }
 
-int PictureBox::clientInsetPixels() const { return border_ ? 2 : 0; }
+int PictureBox::clientInsetPixels() const {
+  return border_ == Border::Sunken3D ? 2 : border_ == Border::FlatSingle ? 1 : 0;
+}
 
 int PictureBox::childToPixels(int v) const {
   return scale_ == Scale::Pixels ? v : const_cast<PictureBox*>(this)->form().fromScale(v);
@@ -277,7 +279,8 @@ void PictureBox::render(IndexedSurface& cells) {
     painting_ = false;
   }
   cells.fill(BackColor());
-  if (border_) sunkenEdge(cells);
+  if (border_ == Border::Sunken3D) sunkenEdge(cells);
+  if (border_ == Border::FlatSingle) ring(cells, 0, FixedColour(0), FixedColour(0));
   const int inset = clientInsetPixels();
   for (int y = 0; y < canvas_.height() && y + inset < cells.height(); ++y)
     std::copy(canvas_.row(y), canvas_.row(y) + std::min(canvas_.width(), cells.width() - inset),

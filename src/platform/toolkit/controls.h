@@ -66,8 +66,10 @@ class PictureBox final : public Control, public DrawingMethods {
   PictureBox(Form& form, Control* parent = nullptr);
   enum class Scale { Twips, Pixels };
   void SetScaleMode(Scale s) { scale_ = s; }
-  // With a border, a one-pixel 3-D sunken edge frames the inside.
-  void SetBorder(bool on);
+  // Border: none, a 2-pixel 3-D sunken edge, or a flat one-pixel black line.
+  enum class Border { None, Sunken3D, FlatSingle };
+  void SetBorder(bool on) { SetBorderStyle(on ? Border::Sunken3D : Border::None); }
+  void SetBorderStyle(Border b);
   // Persistent: what is drawn stays; otherwise Paint runs whenever it must be redrawn.
   void SetAutoRedraw(bool on) { autoRedraw_ = on; }
   std::function<void()> Paint;
@@ -95,7 +97,7 @@ class PictureBox final : public Control, public DrawingMethods {
   IndexedSurface canvas_;
   DeviceContext dc_;
   Scale scale_ = Scale::Twips;
-  bool border_ = false;
+  Border border_ = Border::None;
   bool autoRedraw_ = false;
   bool painting_ = false;
 };

@@ -390,6 +390,12 @@ void Form::registerControl(Control* c, Control* parent) {
   markRows(0, window_.rect.height - 1);
 }
 
+void Form::raiseControl(Control* c) {
+  if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) return;
+  std::erase(controls_, c);
+  controls_.push_back(c);
+}
+
 void Form::unregisterControl(Control* c) {
   std::erase(allControls_, c);
   std::erase(controls_, c);

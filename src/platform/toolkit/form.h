@@ -131,6 +131,7 @@ class Form : public DrawingMethods {
   int dpi() const;
   void registerControl(Control* c, Control* parent);
   void unregisterControl(Control* c);
+  void raiseControl(Control* c);
   void controlChanged(const Control& c);  // its area must be recomposed
   PixelRect absoluteRect(const Control& c) const;  // in window pixels
   PixelRect clipRectOf(const Control& c) const;    // visible part, window pixels
