@@ -10,6 +10,7 @@
 #include "modules/drawing.h"
 #include "modules/module_context.h"
 #include "palette/metal_palette.h"
+#include "password/password_store.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/timer.h"
@@ -21,10 +22,13 @@ struct SaverHooks {
   // Setup mode: shows the setup dialog modally.
   std::function<void()> showSetupDialog;
   // Asks for the password over the picture; true only when it was typed right.
-  // Without a prompt the saver cannot tell, so it stays up.
+  // Empty: the password prompt (password::VerifyPassword) asks.
   std::function<bool()> verifyPassword;
   // Opens the colour-depth notice (modal in setup mode).
   ShowColourNotice showColourNotice;
+  // The setup dialog's about box and change-password dialog, both modal.
+  std::function<void()> showAbout;
+  std::function<void()> showChangePassword;
 };
 
 class ScrSaveForm final : public platform::Form {
@@ -66,6 +70,7 @@ class ScrSaveForm final : public platform::Form {
   modules::Drawing drawing_;
   palette::MetalPaletteState palette_;
   modules::SaverWindowState windowState_;
+  password::PasswordState password_;
   platform::Timer timer1_;
   int SaverModule_ = 0;
   int SaverMetals_ = 7;
