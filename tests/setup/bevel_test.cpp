@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/toolkit/application.h"
@@ -102,9 +103,12 @@ struct BevelFixture : ::testing::Test {
   }()};
   platform::Application app{hp.platform, "/c", false};
 
+  // Owned here so that they outlive the labels the tests hold: a control leaves its form when it goes.
+  std::vector<std::unique_ptr<TestForm>> forms;
+
   // A form cleared to its face colour, and a label on it at pixels (20, 18), 20 x 14.
-  std::unique_ptr<TestForm> FormWithLabel(std::unique_ptr<Label>& label) {
-    auto f = std::make_unique<TestForm>(app, 60, 50);
+  TestForm* FormWithLabel(std::unique_ptr<Label>& label) {
+    TestForm* f = forms.emplace_back(std::make_unique<TestForm>(app, 60, 50)).get();
     label = std::make_unique<Label>(*f);
     label->setPixelRect({20, 18, 20, 14});
     f->Cls();
