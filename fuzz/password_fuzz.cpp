@@ -1,8 +1,9 @@
 // Any bytes as a password: the encoding keeps the length, is blind to the case
 // of a..z, and never produces a forbidden code from an allowed one (a character
 // only ever changes into an allowed code, so a forbidden code in the result is
-// one that came in and was left alone). Typed UTF-8 encodes the same way, and
-// an encoded password stored in CONTROL.INI reads back the same.
+// one that came in and was left alone). Typed UTF-8 encodes the same way, a
+// password that may be set reads back from CONTROL.INI the same and matches,
+// and one that could not read back is refused when typed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "fuzz_folder.h"
 #include "password/password_codec.h"
+#include "password/password_store.h"
 #include "platform/profile/profile.h"
 #include "settings/settings.h"
 
@@ -72,12 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<password::SecretText> typed = password::EncodeTyped(AsUtf8(bytes));
   if (!typed || typed->view() != encoded) Violation("typed UTF-8 encodes differently from the bytes");
 
-  // Stored and read back: every password of allowed characters that fits the
-  // read buffer survives CONTROL.INI unchanged.
-  if (inputAllowed && bytes.size() <= 19) {
+  // Stored and read back: what may be set survives CONTROL.INI unchanged and is
+  // accepted afterwards; what may not is refused when typed.
+  const bool settable = password::ReadsBackAsWritten(encoded);
+  if (!settable && !encoded.empty() && password::CheckNewPassword(AsUtf8(bytes)) == password::NewPasswordProblem::None) {
+    Violation("a password that cannot read back can be set");
+  }
+  if (settable) {
     const auralith::platform::Profile profile(auralith::fuzz::FuzzFolder());
-    if (!auralith::settings::WritePasswordKey(profile, encoded)) Violation("password write failed");
+    if (!password::SetPassword(profile, encoded)) Violation("password write failed");
     if (auralith::settings::ReadPasswordKey(profile) != encoded) Violation("stored password reads back changed");
+    if (!encoded.empty() && !password::ReadStoredPassword(profile).Matches(encoded)) {
+      Violation("a settable password does not match after it was set");
+    }
   }
   return 0;
 }

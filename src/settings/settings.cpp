@@ -76,13 +76,7 @@ std::string ReadPasswordKey(const platform::Profile& profile) {
 }
 
 bool WritePasswordKey(const platform::Profile& profile, std::string_view encoded) {
-  // Readers take one pair of matching quotes off a value, and an encoded password
-  // may well begin and end with the same quote: another pair keeps it whole.
-  const bool quoted = encoded.size() >= 2 && encoded.front() == encoded.back() &&
-                      (encoded.front() == '\'' || encoded.front() == '"');
-  if (!quoted) return profile.WritePrivateProfileString(ScreenSaverSection, PasswordKey, encoded, IniFile);
-  const std::string wrapped = std::string(1, encoded.front()) + std::string(encoded) + encoded.front();
-  return profile.WritePrivateProfileString(ScreenSaverSection, PasswordKey, wrapped, IniFile);
+  return profile.WritePrivateProfileString(ScreenSaverSection, PasswordKey, encoded, IniFile);
 }
 
 }  // namespace auralith::settings
