@@ -1,6 +1,8 @@
 #include "app/run.h"
 
 #include "app/setup_mode.h"
+#include "dialogs/about_form.h"
+#include "dialogs/colour_notice.h"
 #include "platform/toolkit/application.h"
 #include "resources/pictures.h"
 
@@ -11,8 +13,17 @@ int run(platform::Platform& platform, const std::string& commandLine, const RunO
   app.setIconProvider([](platform::MessageIcon icon) { return resources::MessageIconPicture(icon); });
   SaverHooks hooks = options.hooks;
   if (!hooks.showSetupDialog) hooks.showSetupDialog = [&app, &hooks] { ShowSetupDialog(app, hooks); };
+  if (!hooks.showAbout)
+    hooks.showAbout = [&app] { dialogs::ShowAbout(app, dialogs::AboutPicturesFromResources(), kProductTitle); };
+  // A modeless notice stays open beside the saver until the program ends: it
+  // outlives the saver window and goes before the toolkit does.
+  dialogs::ColourNotice colourNotice(app, kProductTitle);
+  platform::Hdc screenDc = nullptr;
+  if (!hooks.showColourNotice)
+    hooks.showColourNotice = colourNotice.Hook([&] { return CountDisplayColours(platform.gdi(), screenDc); });
   try {
     ScrSaveForm saver(app, hooks);
+    screenDc = saver.hDC();
     if (options.onSaverWindow) options.onSaverWindow(saver);
     saver.Load();
     app.run();
