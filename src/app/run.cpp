@@ -3,6 +3,7 @@
 #include "app/setup_mode.h"
 #include "dialogs/about_form.h"
 #include "dialogs/colour_notice.h"
+#include "password/set_password_form.h"
 #include "platform/toolkit/application.h"
 #include "resources/pictures.h"
 
@@ -21,8 +22,13 @@ int run(platform::Platform& platform, const std::string& commandLine, const RunO
   platform::Hdc screenDc = nullptr;
   if (!hooks.showColourNotice)
     hooks.showColourNotice = colourNotice.Hook([&] { return CountDisplayColours(platform.gdi(), screenDc); });
+  if (!hooks.showChangePassword) hooks.showChangePassword = [&app] { password::ShowChangePassword(app); };
+  // The prompt needs the saver window it guards, which exists only below.
+  ScrSaveForm* saverWindow = nullptr;
+  if (!hooks.verifyPassword) hooks.verifyPassword = [&saverWindow] { return saverWindow->PromptForPassword(); };
   try {
     ScrSaveForm saver(app, hooks);
+    saverWindow = &saver;
     screenDc = saver.hDC();
     if (options.onSaverWindow) options.onSaverWindow(saver);
     saver.Load();

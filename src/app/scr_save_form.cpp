@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "modules/module_table.h"
+#include "password/get_password_form.h"
 #include "settings/settings.h"
 
 namespace auralith::app {
@@ -67,7 +68,9 @@ void ScrSaveForm::StartSaver() {
   values_.SaverDC = hDC();
   values_.CenterX = modules::IDiv(values_.MaxX, 2);
   values_.CenterY = modules::IDiv(values_.MaxY, 2);
-  // 9. A black rectangle covering the screen.
+  // 9. A black rectangle covering the screen. It keeps keyboard and pointer for
+  // the whole run, so no desktop shortcut can switch away from a protected saver.
+  SetSystemModal(true);
   Show(false);
   p.backend().setScreenWindowVisible(true);
   // 10. Drawing goes straight to the screen from now on; on top of everything.
@@ -97,6 +100,10 @@ void ScrSaveForm::HideMousePointer() {
   while (count < -1) count = a.ShowCursor(true);
 }
 
+bool ScrSaveForm::PromptForPassword() {
+  return password::VerifyPassword(app(), password_, values_.RestartDrawing, [this] { HideMousePointer(); });
+}
+
 void ScrSaveForm::Form_Click() {
   if (!values_.IgnoreInput) Unload();
 }
@@ -124,14 +131,15 @@ void ScrSaveForm::Form_Paint() {
 
 void ScrSaveForm::Form_Unload(int& Cancel) {
   const platform::Profile& profile = app().platform().profile();
-  if (settings::GetIniInt(profile, settings::PWProtectedKey, 0) == 1 &&
-      !settings::ReadPasswordKey(profile).empty()) {
+  if (settings::GetIniInt(profile, settings::PWProtectedKey, 0) == 1 && !password::GetPassword(profile).empty()) {
     const bool ok = hooks_.verifyPassword ? hooks_.verifyPassword() : false;
     if (!ok) {
       if (!hooks_.verifyPassword) values_.RestartDrawing = true;
       Cancel = 1;
       values_.IgnoreInput = true;
       ZOrder();
+      // The prompt held the input while it was open; the saver takes it back.
+      app().platform().backend().grabInput(&window());
       return;
     }
   }
@@ -148,6 +156,7 @@ void ScrSaveForm::Teardown() {
     timer1_.SetEnabled(false);
     int zero = 0;
     a.SystemParametersInfo(platform::SPI_SETSCREENSAVEACTIVE, 1, &zero, 0);
+    a.platform().backend().grabInput(nullptr);
   }
   a.End(0);
 }

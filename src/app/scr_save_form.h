@@ -22,7 +22,8 @@ struct SaverHooks {
   // Setup mode: shows the setup dialog modally.
   std::function<void()> showSetupDialog;
   // Asks for the password over the picture; true only when it was typed right.
-  // Empty: the password prompt (password::VerifyPassword) asks.
+  // Without a prompt the saver cannot tell, so it stays up. run() plugs in
+  // PromptForPassword.
   std::function<bool()> verifyPassword;
   // Opens the colour-depth notice (modal in setup mode).
   ShowColourNotice showColourNotice;
@@ -46,6 +47,8 @@ class ScrSaveForm final : public platform::Form {
 
   // Brings the pointer display count to exactly -1.
   void HideMousePointer();
+  // The password prompt (frmGetPW) over the picture; true when the password was typed right.
+  bool PromptForPassword();
 
   // Read-only views for tests and the recorder.
   const modules::SaverValues& values() const { return values_; }

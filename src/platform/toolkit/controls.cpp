@@ -7,6 +7,7 @@
 #include "platform/gdi/window_drawing.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/form.h"
+#include "platform/wipe.h"
 
 namespace auralith::platform {
 
@@ -311,10 +312,25 @@ void Image::render(IndexedSurface& cells) {
 
 TextBox::TextBox(Form& form, Control* parent) : Control(form, parent) { SetBackColor(FixedColour(15)); }
 
+TextBox::~TextBox() { WipeString(text_); }
+
 void TextBox::SetText(std::string t) {
-  text_ = std::move(t);
+  WipeString(text_);
+  text_.swap(t);
   invalidate();
   if (Change) Change();
+}
+
+void TextBox::append(std::string_view bytes) {
+  if (text_.size() + bytes.size() > text_.capacity()) {
+    // Grow by hand so the old buffer is wiped rather than freed with the text in it.
+    std::string grown;
+    grown.reserve(std::max(2 * text_.capacity(), text_.size() + bytes.size()));
+    grown.append(text_);
+    WipeString(text_);
+    text_.swap(grown);
+  }
+  text_.append(bytes);
 }
 
 void TextBox::SetPasswordChar(char c) {
@@ -331,7 +347,9 @@ void TextBox::keyPressed(int& keyAscii) {
     text_.erase(cut);
   } else if (keyAscii >= 32) {
     if (maxLength_ > 0 && static_cast<int>(CountCodePoints(text_)) >= maxLength_) return;
-    text_ += EncodeUtf8(static_cast<char32_t>(keyAscii));
+    std::string typed = EncodeUtf8(static_cast<char32_t>(keyAscii));
+    append(typed);
+    WipeString(typed);
   } else {
     return;
   }
@@ -343,8 +361,7 @@ void TextBox::render(IndexedSurface& cells) {
   cells.fill(BackColor());
   sunkenEdge(cells);
   const platform::Font& f = font();
-  std::string shown = text_;
-  if (passwordChar_ != 0) shown.assign(CountCodePoints(text_), passwordChar_);
+  const std::string shown = passwordChar_ != 0 ? std::string(CountCodePoints(text_), passwordChar_) : text_;
   const PixelRect inner{3, 2, std::max(0, cells.width() - 5), std::max(0, cells.height() - 4)};
   const int y = 2 + std::max(0, (inner.height - f.height()) / 2);
   // Keep the end of the text (where typing happens) in view.

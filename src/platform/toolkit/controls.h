@@ -121,9 +121,13 @@ class Image final : public Control {
   Picture picture_;
 };
 
+// A text box's text may be a password: every buffer it gives up (on growing,
+// on SetText, when the box goes) is wiped first, and the stars are drawn
+// without copying the text.
 class TextBox final : public Control {
  public:
   TextBox(Form& form, Control* parent = nullptr);
+  ~TextBox() override;
   const std::string& Text() const { return text_; }
   void SetText(std::string t);
   // Shown in place of every typed character (0: the text itself).
@@ -138,6 +142,7 @@ class TextBox final : public Control {
   void render(IndexedSurface& cells) override;
 
  private:
+  void append(std::string_view bytes);
   std::string text_;
   char passwordChar_ = 0;
   int maxLength_ = 0;

@@ -511,7 +511,47 @@ void Form::mouseEvent(int kind, int button, int shift, int x, int y) {
   }
 }
 
+namespace {
+
+// Access keys match without regard to case (ASCII and the accented capitals).
+char32_t foldAccessKey(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  return c;
+}
+
+}  // namespace
+
+// Alt with the character a caption marks with "&": a button is pressed, a label
+// hands the focus to the next control after it in tab order.
+bool Form::accessKey(int charCode) {
+  const char32_t wanted = foldAccessKey(static_cast<char32_t>(charCode));
+  for (Control* c : allControls_) {
+    if (!reallyVisible(c) || !reallyEnabled(c)) continue;
+    auto* label = dynamic_cast<Label*>(c);
+    auto* button = dynamic_cast<CommandButton*>(c);
+    if (label == nullptr && button == nullptr) continue;
+    const AccessKeyText caption = parseAccessKey(label != nullptr ? label->Caption() : button->Caption());
+    if (caption.key == 0 || foldAccessKey(caption.key) != wanted) continue;
+    if (button != nullptr) {
+      SetFocusTo(button);
+      button->press();
+      return true;
+    }
+    for (Control* next : focusOrder()) {
+      if (next->TabIndex > c->TabIndex) {
+        SetFocusTo(next);
+        break;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
 void Form::keyEvent(int charCode, int shift) {
+  // Alt with a character is an access key, never typing: unmatched, it goes
+  // nowhere on a form whose controls have the focus.
+  if ((shift & 4) != 0 && charCode > 32 && (accessKey(charCode) || focused_ != nullptr)) return;
   if (charCode == 9 && !focusOrder().empty()) {
     focusStep((shift & 1) != 0);
     return;

@@ -147,6 +147,7 @@ class Form : public DrawingMethods {
   void composeRows(int top, int bottom);
   void blitControl(Control& c, int originX, int originY, const PixelRect& clip, int top, int bottom);
   void focusStep(bool backwards);
+  bool accessKey(int charCode);
   void markRows(int top, int bottom);
   std::vector<Control*> focusOrder() const;
   DeviceContext& currentDc();

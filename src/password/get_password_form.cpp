@@ -1,0 +1,120 @@
+#include "password/get_password_form.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "password/password_codec.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/message_box.h"
+
+namespace auralith::password {
+
+using platform::FixedColour;
+
+GetPasswordForm::GetPasswordForm(platform::Application& app, PasswordState& state,
+                                 std::function<void()> HideMousePointer)
+    : Form(app),
+      Label1(*this),
+      Picture1(*this),
+      Label3(*this),
+      Text1(*this),
+      Command1(*this),
+      Command2(*this),
+      state_(state),
+      hideMousePointer_(std::move(HideMousePointer)) {
+  // A fixed dialog frame with a title bar and no control menu: it closes only
+  // through its two buttons.
+  SetBorderStyle(platform::BorderStyle::FixedDialog);
+  SetControlBox(false);
+  Move(1680, 2655, 4560, 2295);
+
+  Label1.SetWordWrap(true);
+  Label1.SetCaption(
+      "The screen saver you are using is password protected. You must type in the screen saver password to "
+      "turn off the screen saver.");
+  Label1.Move(840, 120, 3615, 855);
+  Picture1.Move(120, 120, 495, 495);
+  Picture1.Paint = [this] { Picture1_Paint(); };
+  Label3.SetCaption("Password:");
+  Label3.Move(840, 1230, 975, 255);
+  Text1.SetPasswordChar('*');
+  Text1.SetMaxLength(20);
+  Text1.Move(1920, 1200, 2055, 345);
+  Command1.SetCaption("Ok");
+  Command1.Move(360, 1800, 1095, 375);
+  Command1.Click = [this] { Command1_Click(); };
+  Command2.SetCaption("Cancel");
+  Command2.Move(2880, 1800, 1095, 345);
+  Command2.Click = [this] { Command2_Click(); };
+  setDefaultButton(&Command1);
+  setCancelButton(&Command2);
+
+  // Tab order: the text box first, so typing goes there at once.
+  Label1.TabIndex = 3;
+  Picture1.TabIndex = 4;
+  Label3.TabIndex = 5;
+  Text1.TabIndex = 0;
+  Command1.TabIndex = 1;
+  Command2.TabIndex = 2;
+}
+
+void GetPasswordForm::Form_Load() {
+  platform::Application& a = app();
+  SetCaption(kProductName);
+  a.ShowCursor(true);  // the pointer the saver hid shows while the prompt is open
+  state_.PasswordOK = false;
+  ErrorIcon = a.messageIcon(platform::MessageIcon::Exclamation);
+  Picture1.invalidate();
+}
+
+void GetPasswordForm::Picture1_Paint() {
+  if (ErrorIcon == nullptr) return;
+  platform::IndexedSurface& canvas = *Picture1.canvas();
+  const int w = std::min(canvas.width(), ErrorIcon->width());
+  const int h = std::min(canvas.height(), ErrorIcon->height());
+  for (int y = 0; y < h; ++y) {
+    const platform::Cell* in = ErrorIcon->row(y);
+    for (int x = 0; x < w; ++x)
+      if (in[x] != platform::kTransparent) canvas.put(x, y, in[x]);
+  }
+}
+
+void GetPasswordForm::Command1_Click() {
+  state_.StoredPassword = ReadStoredPassword(app().platform().profile());
+  const std::optional<SecretText> encoded = EncodeTyped(Text1.Text());
+  Text1.SetText({});  // the typed text is wiped before anything else happens
+  if (encoded && state_.StoredPassword.Matches(encoded->view())) {
+    state_.PasswordOK = true;
+  } else {
+    platform::MsgBox(app(), kIncorrectPassword, platform::vbCritical, kProductName);
+    app().DoEvents();
+    state_.PasswordOK = false;
+  }
+  Unload();
+}
+
+void GetPasswordForm::Command2_Click() { Unload(); }
+
+void GetPasswordForm::Form_Unload(int& /*Cancel*/) {
+  Text1.SetText({});
+  if (hideMousePointer_) hideMousePointer_();
+}
+
+bool VerifyPassword(platform::Application& app, PasswordState& state, bool& RestartDrawing,
+                    const std::function<void()>& HideMousePointer) {
+  state.PasswordOK = false;
+  state.StoredPassword = ReadStoredPassword(app.platform().profile());
+  if (state.StoredPassword.empty()) return false;
+  {
+    GetPasswordForm frmGetPW(app, state, HideMousePointer);
+    frmGetPW.Load();
+    // Keeps keyboard and pointer while it is open, above the saver's picture.
+    frmGetPW.SetSystemModal(true);
+    frmGetPW.Show(true);
+    frmGetPW.Unload();  // already closed unless the modal loop ended another way
+  }
+  RestartDrawing = true;
+  return state.PasswordOK;
+}
+
+}  // namespace auralith::password
