@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "password/client_size.h"
 #include "password/password_codec.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/message_box.h"
@@ -26,7 +27,7 @@ GetPasswordForm::GetPasswordForm(platform::Application& app, PasswordState& stat
   // through its two buttons.
   SetBorderStyle(platform::BorderStyle::FixedDialog);
   SetControlBox(false);
-  Move(1680, 2655, 4560, 2295);
+  MoveWithClientSize(*this, 1680, 2655, 4560, 2295);
 
   Label1.SetWordWrap(true);
   Label1.SetCaption(

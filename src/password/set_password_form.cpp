@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "password/client_size.h"
 #include "password/password_codec.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/message_box.h"
@@ -10,6 +11,7 @@ namespace auralith::password {
 
 namespace {
 
+// Inside the frame, like every size of the dialog's controls.
 constexpr int kWidth = 4515;
 constexpr int kHeight = 2040;
 
@@ -29,7 +31,7 @@ SetPasswordForm::SetPasswordForm(platform::Application& app, PasswordState& stat
   SetBorderStyle(platform::BorderStyle::FixedDialog);
   SetControlBox(true);
   SetCaption(kChangePasswordTitle);
-  Move(0, 0, kWidth, kHeight);
+  MoveWithClientSize(*this, 0, 0, kWidth, kHeight);
 
   Label1.SetCaption("&Old Password:");
   Label1.Move(90, 90, 1845, 345);
@@ -76,7 +78,7 @@ void SetPasswordForm::SetNewFieldsEnabled(bool on) {
 
 void SetPasswordForm::Form_Load() {
   platform::Application& a = app();
-  Move((a.ScreenWidth() - kWidth) / 2, (a.ScreenHeight() - kHeight) / 2, kWidth, kHeight);
+  Move((a.ScreenWidth() - Width()) / 2, (a.ScreenHeight() - Height()) / 2, Width(), Height());
   state_.StoredPassword = ReadStoredPassword(a.platform().profile());
   const bool stored = !state_.StoredPassword.empty();
   Text1.SetEnabled(stored);

@@ -244,7 +244,13 @@ TEST(PasswordPrompt, LayoutTextsAndIcon) {
   int hides = 0;
   password::GetPasswordForm f(app, state, [&] { ++hides; });
   f.Show(false);
-  EXPECT_EQ(f.pixelRect(), (platform::PixelRect{112, 177, 304, 153}));  // 1680, 2655, 4560, 2295 twips
+  // At 1680, 2655 twips, 4560 x 2295 inside the frame, so the buttons fit.
+  EXPECT_EQ(f.pixelRect().x, 112);
+  EXPECT_EQ(f.pixelRect().y, 177);
+  EXPECT_EQ(f.clientRect().width, 304);
+  EXPECT_EQ(f.clientRect().height, 153);
+  const platform::PixelRect ok = f.absoluteRect(f.Command1);
+  EXPECT_LE(ok.y + ok.height, f.clientRect().y + f.clientRect().height);
   EXPECT_EQ(f.Caption(), "Auralith");
   EXPECT_FALSE(f.ControlBox()) << "it closes only through its buttons";
   EXPECT_EQ(f.borderStyle(), platform::BorderStyle::FixedDialog);

@@ -1,6 +1,7 @@
 // The change-password dialog, typed into on the headless backend.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,8 +68,15 @@ struct ChangePassword : ::testing::Test {
 TEST_F(ChangePassword, LayoutCentredWithItsLabels) {
   SetPasswordForm f(app, state);
   f.Show(false);
-  // 4515 x 2040 twips centred on 640 x 480 pixels of 15 twips.
-  EXPECT_EQ(f.pixelRect(), (platform::PixelRect{169, 172, 301, 136}));
+  // 4515 x 2040 twips inside the frame, the whole window centred on 640 x 480.
+  const platform::PixelRect outer = f.pixelRect(), inner = f.clientRect();
+  EXPECT_EQ(inner.width, 301);
+  EXPECT_EQ(inner.height, 136);
+  EXPECT_LE(std::abs(outer.x - (640 - outer.x - outer.width)), 1);
+  EXPECT_LE(std::abs(outer.y - (480 - outer.y - outer.height)), 1);
+  // OK and Cancel sit inside the window.
+  EXPECT_LE(f.absoluteRect(f.Command2).y + f.absoluteRect(f.Command2).height, inner.y + inner.height);
+  EXPECT_LE(f.absoluteRect(f.Command2).x + f.absoluteRect(f.Command2).width, inner.x + inner.width);
   EXPECT_EQ(f.Caption(), "Change Password");
   EXPECT_TRUE(f.ControlBox());
   EXPECT_EQ(f.Label1.Caption(), "&Old Password:");
