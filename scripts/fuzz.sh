@@ -29,7 +29,7 @@ done
 status=0
 for i in "${!TARGETS[@]}"; do
   if wait "${pids[$i]}"; then
-    echo "fuzz: ${TARGETS[$i]}: clean, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$BUILD_DIR/${TARGETS[$i]}.log" | grep -o '[0-9]*$') runs in ${SECONDS_PER_TARGET} s"
+    echo "fuzz: ${TARGETS[$i]}: clean, $(grep -a 'stat::number_of_executed_units' "$BUILD_DIR/${TARGETS[$i]}.log" | tail -1 | grep -o '[0-9]*$') runs in ${SECONDS_PER_TARGET} s"
   else
     echo "fuzz: ${TARGETS[$i]}: FAILED, see $BUILD_DIR/${TARGETS[$i]}.log and $BUILD_DIR/crashes/${TARGETS[$i]}/" >&2
     status=1
