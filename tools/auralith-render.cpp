@@ -1,6 +1,7 @@
 // auralith-render: runs the real saver on the headless backend for a span of
-// virtual time and writes what the screen showed. The user's own CONTROL.INI
-// is neither read nor written: the run gets its own in a temporary folder.
+// virtual time and writes what the screen showed: the last picture, an
+// animated GIF, or one numbered PNG per sample. The user's own CONTROL.INI is
+// neither read nor written: the run gets its own in a temporary folder.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <unistd.h>
 
@@ -19,26 +19,29 @@
 #include "modules/drawing.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "settings/settings.h"
+#include "recording/frame_sampler.h"
+#include "recording/gif_recorder.h"
+#include "recording/png_frames.h"
+#include "recording/progress_line.h"
+#include "recording/render_spec.h"
 
 namespace {
 
 using namespace auralith;
 
 constexpr const char* kUsage =
-    "usage: auralith-render [--module N] [--metals M] [--speed S] [--size WxH] [--seconds T] "
-    "[--seed N] [--out FILE.png] [--trace FILE]";
+    "usage: auralith-render [--module N|NAME] [--metals M] [--speed S] [--size WxH] [--seconds T]\n"
+    "                       [--seed N] [--fps F] [--out FILE.png|FILE.gif|DIR/] [--trace FILE] [--quiet]";
+
+enum class Output { None, Picture, Gif, Frames };
 
 struct Options {
-  int module = 3;
-  int metals = 7;
-  int speed = 2;
-  int width = 640;
-  int height = 480;
-  double seconds = 10;
-  double seed = 0;
+  recording::RenderSpec spec;
+  int fps = 20;
   std::string out;
+  Output output = Output::None;
   std::string trace;
+  bool quiet = false;
 };
 
 [[noreturn]] void usageError(const std::string& why) {
@@ -62,6 +65,12 @@ std::optional<double> parseNumber(std::string_view s) {
   return v;
 }
 
+bool endsWithGif(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view tail = name.substr(name.size() - 4);
+  return tail[0] == '.' && (tail[1] | 0x20) == 'g' && (tail[2] | 0x20) == 'i' && (tail[3] | 0x20) == 'f';
+}
+
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -69,6 +78,10 @@ Options parse(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::printf("%s\n", kUsage);
       std::exit(0);
+    }
+    if (arg == "--quiet") {
+      o.quiet = true;
+      continue;
     }
     if (i + 1 >= argc) usageError("missing value for " + std::string(arg));
     const std::string_view value = argv[++i];
@@ -78,27 +91,34 @@ Options parse(int argc, char** argv) {
         usageError("bad value for " + std::string(arg) + ": " + std::string(value));
       return static_cast<int>(*v);
     };
-    if (arg == "--module") o.module = intIn(0, 12);
-    else if (arg == "--metals") o.metals = intIn(0, 99);
-    else if (arg == "--speed") o.speed = intIn(0, 9);
+    if (arg == "--module") {
+      const auto module = recording::ModuleByNameOrNumber(value);
+      if (!module) usageError("bad value for --module: " + std::string(value) + " (0..12 or a module's name)");
+      o.spec.module = *module;
+    } else if (arg == "--metals") o.spec.metals = intIn(0, 99);
+    else if (arg == "--speed") o.spec.speed = intIn(0, 9);
+    else if (arg == "--fps") o.fps = intIn(1, 100);
     else if (arg == "--size") {
       const auto x = value.find('x');
       auto w = x == std::string_view::npos ? std::nullopt : parseInt(value.substr(0, x));
       auto h = x == std::string_view::npos ? std::nullopt : parseInt(value.substr(x + 1));
       if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384)
         usageError("bad value for --size: " + std::string(value) + " (want WxH, 1..16384)");
-      o.width = static_cast<int>(*w);
-      o.height = static_cast<int>(*h);
+      o.spec.width = static_cast<int>(*w);
+      o.spec.height = static_cast<int>(*h);
     } else if (arg == "--seconds") {
       auto v = parseNumber(value);
       if (!v || *v < 0 || *v > 86400) usageError("bad value for --seconds: " + std::string(value));
-      o.seconds = *v;
+      o.spec.seconds = *v;
     } else if (arg == "--seed") {
       auto v = parseNumber(value);
       if (!v || *v < 0 || *v >= 86400) usageError("bad value for --seed: " + std::string(value) + " (0..86399)");
-      o.seed = *v;
-    } else if (arg == "--out") o.out = value;
-    else if (arg == "--trace") o.trace = value;
+      o.spec.seed = *v;
+    } else if (arg == "--out") {
+      if (value.empty()) usageError("bad value for --out: an empty name");
+      o.out = value;
+      o.output = value.back() == '/' ? Output::Frames : endsWithGif(value) ? Output::Gif : Output::Picture;
+    } else if (arg == "--trace") o.trace = value;
     else usageError("unknown option " + std::string(arg));
   }
   return o;
@@ -153,46 +173,19 @@ class TraceWriter final : public modules::DrawingObserver {
   platform::Backend& clock_;
 };
 
-// Keeps what the screen last showed, copying only the rows that changed.
-struct LastFrame {
-  platform::IndexedSurface cells;
-  platform::ColourTable colours;
-  void take(const platform::IndexedSurface& s, const platform::ColourTable& c) {
-    colours = c;
-    if (cells.width() != s.width() || cells.height() != s.height()) {
-      cells.resize(s.width(), s.height());
-      for (int y = 0; y < s.height(); ++y) std::copy(s.row(y), s.row(y) + s.width(), cells.row(y));
-      return;
-    }
-    if (!s.dirty()) return;
-    for (int y = s.dirtyTop(); y <= s.dirtyBottom(); ++y) std::copy(s.row(y), s.row(y) + s.width(), cells.row(y));
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
+  const recording::RenderSpec& spec = o.spec;
 
   TempFolder folder;
-  platform::Profile profile(folder.path());
-  bool written = profile.WritePrivateProfileString(settings::IniSection, settings::SaverModuleKey,
-                                                   std::to_string(o.module), settings::IniFile);
-  written &= profile.WritePrivateProfileString(settings::IniSection, settings::SaverMetalsKey,
-                                               std::to_string(o.metals), settings::IniFile);
-  written &= profile.WritePrivateProfileString(settings::IniSection, settings::SaverSpeedKey,
-                                               std::to_string(o.speed), settings::IniFile);
-  if (!written) {
+  if (!recording::WriteRenderSettings(spec, folder.path())) {
     std::fprintf(stderr, "auralith-render: cannot write the run's settings in %s\n", folder.path().c_str());
     return 1;
   }
 
-  platform::HeadlessBackend::Options bo;
-  bo.width = o.width;
-  bo.height = o.height;
-  bo.startSecondsSinceMidnight = o.seed;
-  bo.stopAtMicros = static_cast<std::int64_t>(o.seconds * 1e6);
-  platform::HeadlessBackend backend(bo);
+  platform::HeadlessBackend backend(spec.backendOptions());
   platform::Platform platform(backend, folder.path());
 
   std::unique_ptr<FILE, int (*)(FILE*)> traceFile(nullptr, &std::fclose);
@@ -209,9 +202,35 @@ int main(int argc, char** argv) {
         [&tracer](unsigned start, unsigned count, const platform::PaletteEntry* e) { tracer.animate(start, count, e); });
   }
 
-  LastFrame last;
-  backend.setFrameObserver([&last](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t) {
-    last.take(s, c);
+  // The recording, if any: an animation or a folder of pictures.
+  std::unique_ptr<recording::GifRecorder> gif;
+  std::unique_ptr<recording::PngFrames> frames;
+  if (o.output == Output::Gif) {
+    gif = std::make_unique<recording::GifRecorder>(o.out, spec.width, spec.height,
+                                                   recording::GifRecorder::Options{o.fps, -1});
+  } else if (o.output == Output::Frames) {
+    frames = std::make_unique<recording::PngFrames>(o.out);
+  }
+  auto recordingError = [&]() -> std::string {
+    if (gif && !gif->ok()) return gif->error();
+    if (frames && !frames->ok()) return frames->error();
+    return {};
+  };
+  if (const std::string why = recordingError(); !why.empty()) {
+    std::fprintf(stderr, "auralith-render: %s\n", why.c_str());
+    return 1;
+  }
+
+  const std::int64_t samples = gif || frames ? recording::FrameSampler::SamplesBefore(spec.stopMicros(), o.fps) : 0;
+  recording::FrameSampler sampler(spec.width, spec.height, o.fps, samples,
+                                  [&](const platform::IndexedSurface& cells, const platform::ColourTable& colours) {
+                                    if (gif) gif->addFrame(cells, colours);
+                                    if (frames) frames->addFrame(cells, colours);
+                                  });
+  recording::ProgressLine progress(stderr, samples, spec.stopMicros());
+  backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
+    sampler.onPresent(s, c, micros);
+    if (!o.quiet) progress.update(sampler.samplesDone(), std::min(micros, spec.stopMicros()));
   });
 
   app::RunOptions ro;
@@ -220,9 +239,20 @@ int main(int argc, char** argv) {
   };
   const int status = app::run(platform, "/s", ro);
 
-  if (!o.out.empty()) {
-    if (last.cells.width() == 0) last.take(platform.display().screen(), platform.display().colours());
-    if (!platform::HeadlessBackend::WritePng(o.out, last.cells, last.colours)) {
+  sampler.finish();
+  if (gif) gif->finish();
+  if (frames) frames->finish();
+  if (!o.quiet) progress.finish(sampler.samplesDone(), spec.stopMicros());
+  if (const std::string why = recordingError(); !why.empty()) {
+    std::fprintf(stderr, "auralith-render: %s\n", why.c_str());
+    return 1;
+  }
+
+  if (o.output == Output::Picture) {
+    const bool presented = backend.presentCount() > 0;
+    const platform::IndexedSurface& cells = presented ? sampler.lastFrame().cells() : platform.display().screen();
+    const platform::ColourTable& colours = presented ? sampler.lastFrame().colours() : platform.display().colours();
+    if (!platform::HeadlessBackend::WritePng(o.out, cells, colours)) {
       std::fprintf(stderr, "auralith-render: cannot write %s\n", o.out.c_str());
       return 1;
     }

@@ -1,15 +1,20 @@
-// auralith-render as a user runs it: options, the picture, the trace, and
-// leaving the user's own settings alone.
+// auralith-render as a user runs it: options, the picture, the trace, the
+// recordings, and leaving the user's own settings alone.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/run.h"
+#include "recording/decoded_gif.h"
+#include "recording/render_spec.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -34,7 +39,8 @@ Result RunTool(const std::string& args, const std::filesystem::path& home) {
 TEST(RenderTool, BadOptionsGetAOneLineReasonAndStatusTwo) {
   auralith::testing::TempDir home;
   for (const char* args : {"--module 13", "--module x", "--size 0x10", "--size 640", "--seconds -1", "--bogus",
-                           "--module", "--speed 1.5"}) {
+                           "--module", "--speed 1.5", "--module Neutron", "--module 'Neutron  Star'", "--fps 0",
+                           "--fps 101", "--fps 2.5", "--fps", "--out ''", "--quiet --module"}) {
     const Result r = RunTool(args, home.path());
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.err.find("auralith-render: "), std::string::npos) << args;
@@ -97,6 +103,156 @@ TEST(RenderTool, TheSameSeedGivesTheSamePicture) {
   std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
   const std::string da((std::istreambuf_iterator<char>(fa)), {}), db((std::istreambuf_iterator<char>(fb)), {});
   EXPECT_EQ(da, db);
+}
+
+using Pixels = std::vector<std::uint32_t>;
+
+std::string ArgsFor(const auralith::recording::RenderSpec& spec, int fps) {
+  char seconds[32], seed[32];
+  std::snprintf(seconds, sizeof seconds, "%g", spec.seconds);
+  std::snprintf(seed, sizeof seed, "%g", spec.seed);
+  return "--module " + std::to_string(spec.module) + " --metals " + std::to_string(spec.metals) + " --speed " +
+         std::to_string(spec.speed) + " --size " + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+         " --seconds " + seconds + " --seed " + seed + " --fps " + std::to_string(fps);
+}
+
+// The same run in this process, every present captured, then sampled at k / fps:
+// the screen as last presented at or before that moment, black before the first.
+std::vector<Pixels> ScreensAtSampleTimes(const auralith::recording::RenderSpec& spec, int fps) {
+  using namespace auralith;
+  auralith::testing::TempDir dir;
+  EXPECT_TRUE(recording::WriteRenderSettings(spec, dir.path()));
+  platform::HeadlessBackend backend(spec.backendOptions());
+  platform::Platform platform(backend, dir.path());
+  std::vector<std::pair<std::int64_t, Pixels>> presents;
+  backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t t) {
+    presents.emplace_back(t, platform::HeadlessBackend::Capture(s, c));
+  });
+  app::run(platform, "/s");
+  const Pixels black(static_cast<std::size_t>(spec.width) * spec.height, 0);
+  std::vector<Pixels> samples;
+  for (std::int64_t k = 0; k == 0 || k * 1000000 < spec.stopMicros() * fps; ++k) {
+    const Pixels* shown = &black;
+    for (const auto& [t, pixels] : presents)
+      if (t * fps <= k * 1000000) shown = &pixels;
+    samples.push_back(*shown);
+  }
+  return samples;
+}
+
+std::size_t ColourCount(const Pixels& p) { return std::set<std::uint32_t>(p.begin(), p.end()).size(); }
+
+TEST(RenderTool, AGifOfARunDecodesToTheScreensTheRunShowedAtEverySample) {
+  struct Case {
+    int module, metals, fps;
+    double seconds;
+  };
+  // Rotating palette over ellipses; fixed colours that grow (cropped frames); a
+  // picture that is drawn once and then only animated; frames off the refresh grid.
+  for (const Case& c : std::vector<Case>{{3, 7, 20, 3}, {0, 7, 20, 3}, {9, 4, 20, 2}, {8, 7, 7, 2.5}}) {
+    SCOPED_TRACE("module " + std::to_string(c.module) + " at " + std::to_string(c.fps) + " fps");
+    auralith::testing::TempDir home;
+    auralith::recording::RenderSpec spec;
+    spec.module = c.module;
+    spec.metals = c.metals;
+    spec.width = 160;
+    spec.height = 120;
+    spec.seconds = c.seconds;
+    spec.seed = 4321;
+    const auto gif = home.path() / "run.gif";
+    const Result r = RunTool(ArgsFor(spec, c.fps) + " --quiet --out '" + gif.string() + "'", home.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "--quiet";
+
+    const std::vector<Pixels> expected = ScreensAtSampleTimes(spec, c.fps);
+    const auralith::testing::DecodedGif d = auralith::testing::DecodeGif(gif);
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.width, spec.width);
+    EXPECT_EQ(d.height, spec.height);
+    ASSERT_EQ(d.frames.size(), expected.size());
+    int elapsed = 0, frameChanges = 0;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      EXPECT_EQ(elapsed, static_cast<int>(std::lround(100.0 * static_cast<double>(k) / c.fps))) << "start of " << k;
+      elapsed += d.delays[k];
+      ASSERT_EQ(d.disposals[k], DISPOSE_DO_NOT);
+      ASSERT_FALSE(d.transparent[k]);
+      if (k > 0 && expected[k] != expected[k - 1]) ++frameChanges;
+      // The metal palettes repeat colours, so real runs fit one table and every
+      // colour is exact (frames beyond 256 colours are the recorder tests' concern).
+      ASSERT_LE(ColourCount(expected[k]), 256u) << "frame " << k;
+      ASSERT_EQ(d.frames[k], expected[k]) << "frame " << k;
+    }
+    EXPECT_GT(frameChanges, static_cast<int>(expected.size()) / 2) << "the run moves";
+  }
+}
+
+Pixels ReadPng(const std::filesystem::path& path, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  Pixels out(rgb.size() / 3);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+  return out;
+}
+
+TEST(RenderTool, AFolderGetsOneNumberedPicturePerSample) {
+  auralith::testing::TempDir home;
+  auralith::recording::RenderSpec spec;
+  spec.module = 7;
+  spec.width = 120;
+  spec.height = 90;
+  spec.seconds = 2;
+  spec.seed = 777;
+  const auto folder = home.path() / "frames";
+  const Result r = RunTool(ArgsFor(spec, 5) + " --out '" + folder.string() + "/'", home.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Pixels> expected = ScreensAtSampleTimes(spec, 5);
+  ASSERT_EQ(expected.size(), 10u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06zu.png", k);
+    ASSERT_EQ(names[k], name);
+    int w = 0, h = 0;
+    EXPECT_EQ(ReadPng(folder / name, w, h), expected[k]) << name;
+    EXPECT_EQ(w, spec.width);
+    EXPECT_EQ(h, spec.height);
+  }
+}
+
+TEST(RenderTool, NamesAndNumbersSelectTheSameModule) {
+  auralith::testing::TempDir home;
+  const std::vector<std::vector<std::string>> groups = {
+      {"3", "'Neutron Star'", "'neutron star'", "'NEUTRON STAR'"},
+      {"5", "'Robot Nightmare'", "'robot nightmare '"},
+      {"6", "warped", "'Warped '"},
+      {"12", "random", "RANDOM"}};
+  std::vector<std::string> pictures;
+  for (const auto& group : groups) {
+    std::string first;
+    for (const std::string& name : group) {
+      const auto png = home.path() / "m.png";
+      const Result r = RunTool("--module " + name + " --seconds 2 --size 160x120 --seed 99 --out '" + png.string() + "'",
+                               home.path());
+      ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+      std::ifstream in(png, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      if (first.empty()) first = bytes;
+      EXPECT_EQ(bytes, first) << name << " against " << group[0];
+    }
+    pictures.push_back(first);
+  }
+  for (std::size_t i = 1; i < pictures.size(); ++i)
+    EXPECT_NE(pictures[i], pictures[0]) << groups[i][0] << " shows another module than " << groups[0][0];
 }
 
 }  // namespace
