@@ -62,6 +62,13 @@ bool IsWrittenLine(std::string_view line, std::string_view section, std::string_
 void CheckOnlyTheKeyChanged(std::string_view before, std::string_view after, std::string_view section,
                             std::string_view key, std::string_view value) {
   if (before == after) return;  // the key already held the value, spelled as we write it
+  // The byte-order mark is no part of the first line: it stays where it is.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (before.starts_with(kByteOrderMark)) {
+    if (!after.starts_with(kByteOrderMark)) Violation("byte-order mark lost");
+    before.remove_prefix(kByteOrderMark.size());
+    after.remove_prefix(kByteOrderMark.size());
+  }
   const std::vector<SplitLine> old = SplitLines(before);
   const std::vector<SplitLine> now = SplitLines(after);
   std::size_t head = 0;
