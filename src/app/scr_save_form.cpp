@@ -72,7 +72,6 @@ void ScrSaveForm::StartSaver() {
   // the whole run, so no desktop shortcut can switch away from a protected saver.
   SetSystemModal(true);
   Show(false);
-  p.backend().setScreenWindowVisible(true);
   // 10. Drawing goes straight to the screen from now on; on top of everything.
   SetAutoRedraw(false);
   ZOrder();

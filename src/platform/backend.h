@@ -47,8 +47,6 @@ class Backend {
   virtual void setCursorVisible(bool visible) = 0;
   // Whether the desktop's own screen saver may start (off while the saver runs).
   virtual void setDesktopScreenSaverEnabled(bool enabled) = 0;
-  // Shows or hides the window that displays the screen's cells.
-  virtual void setScreenWindowVisible(bool visible) = 0;
 
   // Next pending input, if any. Never blocks.
   virtual bool pollEvent(InputEvent& event) = 0;
@@ -80,10 +78,11 @@ class Backend {
   // uiScale x uiScale, so the old layouts stay readable on very dense screens.
   virtual int uiScale() const { return 1; }
 
-  // Shows the screen as the colour table colours it. Called at a refresh.
+  // Shows the screen as the colour table colours it. Called at a refresh, and
+  // only on backends that do not present windows separately.
   // `paletteChanged` is false when only the rows marked dirty need converting.
-  virtual void present(const IndexedSurface& screen, const ColourTable& colours,
-                       bool paletteChanged) = 0;
+  virtual void present(const IndexedSurface& /*screen*/, const ColourTable& /*colours*/,
+                       bool /*paletteChanged*/) {}
 };
 
 }  // namespace auralith::platform

@@ -52,7 +52,8 @@ TEST(StartUp, ASecondCopyEndsAtOnceInEitherMode) {
     EXPECT_EQ(r.run(line, /*previousInstance=*/true, hooks), 0);
     EXPECT_EQ(r.endedAtMicros, 0);
     EXPECT_EQ(dialogs, 0);
-    EXPECT_FALSE(r.hp.backend.screenWindowVisible());
+    EXPECT_FALSE(r.saver->visible());
+    EXPECT_EQ(r.hp.platform.display().windows().topmostVisible(), nullptr) << "no window shows";
     EXPECT_TRUE(r.hp.backend.cursorVisible());
   }
 }
@@ -62,7 +63,12 @@ TEST(SaverWindow, AnythingButSlashCRunsTheSaverOverTheWholeScreen) {
     SaverRun r(StopAt(0.5, 80, 60));
     r.setKey("SaverModule", "13");  // nothing drawn: only the window's own behaviour
     EXPECT_EQ(r.run(line), 0);
-    EXPECT_TRUE(r.hp.backend.screenWindowVisible()) << line;
+    EXPECT_TRUE(r.saver->visible()) << line;
+    const platform::ScreenWindow* top = r.hp.platform.display().windows().topmostVisible();
+    ASSERT_NE(top, nullptr) << line;
+    EXPECT_EQ(top->owner, static_cast<void*>(static_cast<platform::Form*>(r.saver.get())))
+        << line << ": the saver is the window on top";
+    EXPECT_TRUE(top->nativeResolution) << line;
     EXPECT_EQ(r.saver->pixelRect(), (platform::PixelRect{0, 0, 80, 60}));
     EXPECT_EQ(r.saver->values().MaxX, 79);
     EXPECT_EQ(r.saver->values().MaxY, 59);

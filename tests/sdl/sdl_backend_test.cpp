@@ -1,6 +1,8 @@
-// The SDL backend on a private Xvfb: what the server shows after a present,
-// which rows a present converts, input typed and clicked with xdotool, and
-// termination signals.
+// The SDL backend on a private Xvfb: what the server shows after windows of a
+// stack are presented (places, stacking, hiding, moving, the UI scale, a full
+// screen), which rows a present converts, input typed and clicked with
+// xdotool (in the stack's coordinates, and held by a grab), and termination
+// signals.
 #include "platform/backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -9,6 +11,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,24 +25,34 @@
 #include <vector>
 
 #include "platform/backends/headless/headless_backend.h"
+#include "platform/window_stack.h"
 #include "sdl/x_screen.h"
+#include "sdl/x_windows.h"
 #include "sdl/xvfb_server.h"
 
 namespace {
 
+using auralith::platform::Cell;
 using auralith::platform::ColourTable;
 using auralith::platform::DisplayInfo;
 using auralith::platform::FixedCell;
 using auralith::platform::HeadlessBackend;
 using auralith::platform::IndexedSurface;
 using auralith::platform::InputEvent;
-using auralith::platform::PackRgb;
 using auralith::platform::PaletteCell;
+using auralith::platform::PixelRect;
 using auralith::platform::Rgb;
+using auralith::platform::ScreenWindow;
 using auralith::platform::SdlBackend;
+using auralith::platform::WindowStack;
+using auralith::testing::FocusThief;
 using auralith::testing::GrabScreen;
+using auralith::testing::KeyboardGrabbedElsewhere;
+using auralith::testing::MappedTopLevels;
+using auralith::testing::PointerGrabbedElsewhere;
 using auralith::testing::ProgramAvailable;
 using auralith::testing::ScreenImage;
+using auralith::testing::TopLevel;
 using auralith::testing::XvfbServer;
 using Kind = InputEvent::Kind;
 using namespace std::chrono_literals;
@@ -61,6 +74,7 @@ class XvfbEnvironment : public ::testing::Environment {
   }
   void TearDown() override { server_.reset(); }
   static const XvfbServer* server() { return server_.get(); }
+  static const std::string& display() { return server_->display(); }
 
  private:
   static inline std::unique_ptr<XvfbServer> server_;
@@ -85,7 +99,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
   return done();
 }
 
-ScreenImage Grab() { return GrabScreen(XvfbEnvironment::server()->display()); }
+ScreenImage Grab() { return GrabScreen(XvfbEnvironment::display()); }
 
 // The middle of the screen, or 0xFF000000 when it cannot be read.
 std::uint32_t CentrePixel() {
@@ -118,6 +132,25 @@ std::vector<std::uint32_t> Expected(const IndexedSurface& cells, const ColourTab
   return ::testing::AssertionFailure();
 }
 
+// The mapped top-level windows' titles, bottom to top.
+std::vector<std::string> Titles() {
+  std::vector<std::string> titles;
+  for (const TopLevel& w : MappedTopLevels(XvfbEnvironment::display())) titles.push_back(w.title);
+  return titles;
+}
+
+// Where the server has the mapped window titled `title` (physical pixels).
+std::optional<PixelRect> PlaceOf(const std::string& title) {
+  for (const TopLevel& w : MappedTopLevels(XvfbEnvironment::display())) {
+    if (w.title == title) return PixelRect{w.x, w.y, w.width, w.height};
+  }
+  return std::nullopt;
+}
+
+bool Contains(const PixelRect& r, int x, int y) {
+  return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+}
+
 // Restores one environment variable when it goes.
 class ScopedEnv {
  public:
@@ -142,6 +175,70 @@ class ScopedEnv {
   std::optional<std::string> previous_;
 };
 
+// The test's windows: a stack of screen windows owned here, presented the way
+// the display presents them.
+class Scene {
+ public:
+  ScreenWindow* add(const PixelRect& rect, std::string title, bool native = false) {
+    auto w = std::make_unique<ScreenWindow>();
+    w->title = std::move(title);
+    w->nativeResolution = native;
+    stack_.add(w.get());
+    stack_.setRect(w.get(), rect);
+    stack_.setVisible(w.get(), true);
+    windows_.push_back(std::move(w));
+    return windows_.back().get();
+  }
+  // Takes the window off the stack and frees it.
+  void remove(ScreenWindow* w) {
+    stack_.remove(w);
+    std::erase_if(windows_, [w](const std::unique_ptr<ScreenWindow>& o) { return o.get() == w; });
+  }
+  static void paint(ScreenWindow* w, const std::function<Cell(int, int)>& cell) {
+    for (int y = 0; y < w->cells.height(); ++y) {
+      for (int x = 0; x < w->cells.width(); ++x) w->cells.put(x, y, cell(x, y));
+    }
+    w->cells.markAllDirty();
+  }
+
+  WindowStack& stack() { return stack_; }
+  ColourTable& colours() { return colours_; }
+
+  // The backend shows the windows; then every window's dirty rows are
+  // forgotten, shown or not, as the display forgets them.
+  void present(SdlBackend& backend, bool paletteChanged = false) {
+    backend.presentWindows(stack_.bottomToTop(), colours_, paletteChanged);
+    for (ScreenWindow* w : stack_.bottomToTop()) w->cells.clearDirty();
+    stack_.markPresented();
+  }
+
+  // What the screen should show: the bare root with the visible windows on it,
+  // bottom to top, each cell of a window that is not native as a square.
+  std::vector<std::uint32_t> expected(int uiScale) const {
+    std::vector<std::uint32_t> screen(static_cast<std::size_t>(kWidth) * kHeight, kWhite);
+    for (const ScreenWindow* w : stack_.bottomToTop()) {
+      if (!w->visible) continue;
+      const int scale = w->nativeResolution ? 1 : uiScale;
+      const std::vector<std::uint32_t> pixels = Expected(w->cells, colours_);
+      for (int y = 0; y < w->rect.height * scale; ++y) {
+        for (int x = 0; x < w->rect.width * scale; ++x) {
+          const int sx = w->rect.x * scale + x, sy = w->rect.y * scale + y;
+          if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) continue;
+          screen[static_cast<std::size_t>(sy) * kWidth + static_cast<std::size_t>(sx)] =
+              pixels[static_cast<std::size_t>(y / scale) * static_cast<std::size_t>(w->rect.width) +
+                     static_cast<std::size_t>(x / scale)];
+        }
+      }
+    }
+    return screen;
+  }
+
+ private:
+  WindowStack stack_;
+  std::vector<std::unique_ptr<ScreenWindow>> windows_;
+  ColourTable colours_;
+};
+
 TEST(SdlBackend, DisplayInfoIsThePrimaryDisplayAsAPaletteDisplay) {
   SKIP_WITHOUT_XVFB();
   SdlBackend backend;
@@ -150,6 +247,29 @@ TEST(SdlBackend, DisplayInfoIsThePrimaryDisplayAsAPaletteDisplay) {
   EXPECT_EQ(info.height, kHeight);
   EXPECT_EQ(info.planes, 1);
   EXPECT_EQ(info.bitsPerPixel, 8);
+  EXPECT_TRUE(backend.presentsWindowsSeparately());
+  EXPECT_EQ(backend.uiScale(), 1) << "an 800 x 600 display of ordinary density";
+}
+
+TEST(SdlBackend, UiScaleIsTwoFrom3600PixelsWideOrWhenAsked) {
+  SKIP_WITHOUT_XVFB();
+  {
+    SdlBackend forced(SdlBackend::Options{2});
+    EXPECT_EQ(forced.uiScale(), 2);
+    EXPECT_EQ(forced.displayInfo().width, kWidth) << "the display's size stays physical";
+  }
+  struct Case {
+    int width;
+    int scale;
+  };
+  for (const Case c : {Case{3598, 1}, Case{3600, 2}}) {
+    XvfbServer wide(std::to_string(c.width) + "x1000x24");
+    if (!wide.running()) GTEST_SKIP() << "no Xvfb at " << c.width << " wide: " << wide.failure();
+    const ScopedEnv display("DISPLAY", wide.display().c_str());
+    SdlBackend backend;
+    EXPECT_EQ(backend.displayInfo().width, c.width);
+    EXPECT_EQ(backend.uiScale(), c.scale) << c.width << " pixels wide";
+  }
 }
 
 TEST(SdlBackend, WithoutADisplayTheConstructorNamesTheCause) {
@@ -167,8 +287,7 @@ TEST(SdlBackend, WithoutADisplayTheConstructorNamesTheCause) {
     const std::string label = driver ? driver : "SDL's choice";
     try {
       SdlBackend backend;
-      ADD_FAILURE() << label << ": opened a display that does not exist, renderer "
-                    << backend.rendererName();
+      ADD_FAILURE() << label << ": opened a display that does not exist";
     } catch (const std::runtime_error& error) {
       const std::string message = error.what();
       EXPECT_NE(message.find("cannot open the display"), std::string::npos) << label << ": " << message;
@@ -239,65 +358,173 @@ TEST(SdlBackend, TerminationSignalsBecomeTerminateAndTheOldHandlersReturn) {
   }
 }
 
-// The screen window under either renderer: "software", or whatever SDL
-// accelerates with (the fallback included).
-class SdlPresentTest : public ::testing::TestWithParam<const char*> {
+// The windows under either renderer: "software", or whatever SDL accelerates
+// with (the fallback included).
+class SdlWindowsTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_XVFB();
     driver_.emplace("SDL_RENDER_DRIVER", GetParam()[0] != '\0' ? GetParam() : nullptr);
-    backend_ = std::make_unique<SdlBackend>();
-    RecordProperty("renderer", backend_->rendererName());
-    cells_.resize(kWidth, kHeight);
-    cells_.clearDirty();
+    Open(0);
+    ColourTable& colours = scene_.colours();
+    colours.setPaletteEntry(1, Rgb{10, 200, 30});
+    colours.setPaletteEntry(2, Rgb{250, 5, 90});
+    colours.setPaletteEntry(3, Rgb{40, 40, 220});
+    colours.setPaletteEntry(200, Rgb{1, 2, 3});
+  }
+  void Open(int uiScale) {
+    backend_.reset();  // one SDL at a time
+    backend_ = std::make_unique<SdlBackend>(SdlBackend::Options{uiScale});
+  }
+  void TearDown() override {
+    if (backend_) RecordProperty("renderer", backend_->rendererName());
   }
   std::optional<ScopedEnv> driver_;
+  Scene scene_;
   std::unique_ptr<SdlBackend> backend_;
-  IndexedSurface cells_;
-  ColourTable colours_;
 };
 
-TEST_P(SdlPresentTest, ScreenShowsTheCellsColoursExactlyWhileVisible) {
-  colours_.setPaletteEntry(1, Rgb{10, 200, 30});
-  colours_.setPaletteEntry(2, Rgb{250, 5, 90});
-  colours_.setPaletteEntry(200, Rgb{1, 2, 3});
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      // Bands of two palette entries, a fixed-colour column, a diagonal and the black background.
-      auralith::platform::Cell c = PaletteCell(y < kHeight / 2 ? 1 : 2);
-      if (x < 50) c = FixedCell(9);
-      if (x == y) c = PaletteCell(200);
-      if (x >= kWidth - 10 && y >= kHeight - 10) c = auralith::platform::kBlack;
-      cells_.put(x, y, c);
-    }
-  }
-  cells_.markAllDirty();
-  backend_->present(cells_, colours_, true);
-  // Hidden, nothing of it shows.
-  EXPECT_EQ(CentrePixel(), kWhite);
+// A pattern that shows a misplaced, mirrored or shifted window.
+Cell Stripes(int x, int y) {
+  if (x < 6) return FixedCell(12);
+  if (y < 4) return PaletteCell(3);
+  return PaletteCell(1 + (x / 7 + y / 5) % 2);
+}
+Cell Checks(int x, int y) { return (x / 9 + y / 9) % 2 != 0 ? PaletteCell(200) : FixedCell(9); }
 
-  backend_->setScreenWindowVisible(true);
-  EXPECT_TRUE(ShowsExactly(Expected(cells_, colours_))) << backend_->rendererName();
+TEST_P(SdlWindowsTest, WindowsShowWhereTheyAreInTheStacksOrder) {
+  ScreenWindow* lower = scene_.add({50, 40, 300, 200}, "Lower");
+  ScreenWindow* upper = scene_.add({200, 150, 320, 260}, "Upper");
+  Scene::paint(lower, Stripes);
+  Scene::paint(upper, Checks);
+  scene_.present(*backend_, true);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1))) << backend_->rendererName();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Lower", "Upper"}));
+  EXPECT_EQ(PlaceOf("Lower"), (PixelRect{50, 40, 300, 200}));
+  EXPECT_EQ(PlaceOf("Upper"), (PixelRect{200, 150, 320, 260}));
 
-  backend_->setScreenWindowVisible(false);
-  EXPECT_TRUE(WaitUntil([] { return CentrePixel() == kWhite; }));
+  // Raised, the lower one covers the other where they overlap.
+  scene_.stack().raise(lower);
+  scene_.present(*backend_);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Upper", "Lower"}));
+
+  // Hidden, it shows what is behind: the other window and the bare root.
+  scene_.stack().setVisible(lower, false);
+  scene_.present(*backend_);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Upper"}));
+
+  // Moved, the other one shows at its new place and the root where it was.
+  scene_.stack().setRect(upper, {430, 310, 320, 260});
+  scene_.present(*backend_);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+  EXPECT_EQ(PlaceOf("Upper"), (PixelRect{430, 310, 320, 260}));
+
+  // Shown again with what was drawn into it while hidden, under a new title;
+  // and resized, with new cells.
+  Scene::paint(lower, Checks);
+  scene_.present(*backend_);  // the display forgets the rows drawn while it was hidden
+  lower->title = "Renamed";
+  scene_.stack().setVisible(lower, true);
+  scene_.stack().setRect(upper, {430, 310, 200, 100});
+  Scene::paint(upper, Stripes);
+  scene_.present(*backend_);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Upper", "Renamed"}));
+  EXPECT_EQ(PlaceOf("Upper"), (PixelRect{430, 310, 200, 100}));
 }
 
-TEST_P(SdlPresentTest, OnlyDirtyRowsAreConvertedUnlessThePaletteChanged) {
-  cells_.fill(PaletteCell(7));
-  colours_.setPaletteEntry(7, Rgb{0, 0, 200});
-  backend_->setScreenWindowVisible(true);
-  backend_->present(cells_, colours_, true);
-  cells_.clearDirty();
-  const std::vector<std::uint32_t> blue = Expected(cells_, colours_);
+TEST_P(SdlWindowsTest, AWindowThatLeavesTheStackGoesWithIt) {
+  ScreenWindow* kept = scene_.add({100, 100, 200, 200}, "Kept");
+  ScreenWindow* leaving = scene_.add({150, 150, 200, 200}, "Leaving");
+  Scene::paint(kept, Stripes);
+  Scene::paint(leaving, Checks);
+  scene_.present(*backend_, true);
+  ASSERT_TRUE(ShowsExactly(scene_.expected(1)));
+
+  // Freed before the next present, and another window made in its stead
+  // (perhaps at the same address).
+  scene_.remove(leaving);
+  ScreenWindow* added = scene_.add({400, 50, 100, 120}, "Added");
+  Scene::paint(added, Checks);
+  // One that comes and goes between two presents is never seen.
+  scene_.remove(scene_.add({0, 0, 50, 50}, "Brief"));
+  scene_.present(*backend_);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Kept", "Added"}));
+}
+
+TEST_P(SdlWindowsTest, AtUiScaleTwoEachPixelIsATwoByTwoSquareAndNativeWindowsAreNot) {
+  Open(2);
+  ColourTable& colours = scene_.colours();
+  for (int i = 1; i <= 200; ++i) {
+    colours.setPaletteEntry(i, Rgb{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                   static_cast<std::uint8_t>(i * 7)});
+  }
+  ScreenWindow* dialog = scene_.add({30, 20, 20, 10}, "Dialog");
+  ScreenWindow* native = scene_.add({700, 500, 100, 100}, "Native", true);
+  Scene::paint(dialog, [](int x, int y) { return PaletteCell(1 + x + 20 * y); });  // every cell its own colour
+  Scene::paint(native, Checks);
+  scene_.present(*backend_, true);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(2))) << backend_->rendererName();
+  EXPECT_EQ(PlaceOf("Dialog"), (PixelRect{60, 40, 40, 20}));
+  EXPECT_EQ(PlaceOf("Native"), (PixelRect{700, 500, 100, 100}));
+
+  scene_.stack().setRect(dialog, {150, 120, 20, 10});
+  scene_.present(*backend_);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(2)));
+  EXPECT_EQ(PlaceOf("Dialog"), (PixelRect{300, 240, 40, 20}));
+}
+
+TEST_P(SdlWindowsTest, ANativeWindowOfTheDisplaysSizeCoversTheScreen) {
+  ScreenWindow* saver = scene_.add({0, 0, kWidth, kHeight}, "Saver", true);
+  scene_.stack().setVisible(saver, false);
+  Scene::paint(saver, [](int x, int y) {
+    // Bands of two palette entries, a fixed-colour column, a diagonal and the black background.
+    Cell c = PaletteCell(y < kHeight / 2 ? 1 : 2);
+    if (x < 50) c = FixedCell(9);
+    if (x == y) c = PaletteCell(200);
+    if (x >= kWidth - 10 && y >= kHeight - 10) c = auralith::platform::kBlack;
+    return c;
+  });
+  scene_.present(*backend_, true);
+  // Hidden, nothing of it shows.
+  EXPECT_EQ(CentrePixel(), kWhite);
+  EXPECT_TRUE(Titles().empty());
+
+  scene_.stack().setVisible(saver, true);
+  scene_.present(*backend_);
+  EXPECT_TRUE(ShowsExactly(Expected(saver->cells, scene_.colours()))) << backend_->rendererName();
+
+  // A prompt over it.
+  ScreenWindow* prompt = scene_.add({300, 250, 200, 100}, "Prompt");
+  Scene::paint(prompt, Stripes);
+  scene_.present(*backend_);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+
+  scene_.stack().setVisible(saver, false);
+  scene_.present(*backend_);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Prompt"}));
+}
+
+TEST_P(SdlWindowsTest, OnlyDirtyRowsAreConvertedUnlessThePaletteChanged) {
+  ColourTable& colours = scene_.colours();
+  colours.setPaletteEntry(7, Rgb{0, 0, 200});
+  ScreenWindow* screen = scene_.add({0, 0, kWidth, kHeight}, "Screen", true);
+  ScreenWindow* other = scene_.add({500, 300, 200, 100}, "Other");
+  screen->cells.fill(PaletteCell(7));
+  other->cells.fill(PaletteCell(7));
+  scene_.present(*backend_, true);
+  const std::vector<std::uint32_t> blue = scene_.expected(1);
   ASSERT_TRUE(ShowsExactly(blue));
 
-  // The colour table changes but the caller says only rows 10..20 need work:
-  // exactly those rows take the new colour.
-  colours_.setPaletteEntry(7, Rgb{255, 128, 0});
-  cells_.markDirty(10, 20);
-  backend_->present(cells_, colours_, false);
-  cells_.clearDirty();
+  // The colour table changes but the caller says only rows 10..20 of one
+  // window need work: exactly those rows take the new colour.
+  colours.setPaletteEntry(7, Rgb{255, 128, 0});
+  screen->cells.markDirty(10, 20);
+  scene_.present(*backend_, false);
   std::vector<std::uint32_t> partly = blue;
   for (int y = 10; y <= 20; ++y) {
     for (int x = 0; x < kWidth; ++x) partly[static_cast<std::size_t>(y * kWidth + x)] = 0xFF8000;
@@ -305,30 +532,38 @@ TEST_P(SdlPresentTest, OnlyDirtyRowsAreConvertedUnlessThePaletteChanged) {
   EXPECT_TRUE(ShowsExactly(partly));
 
   // Nothing dirty and no palette change: the present leaves the screen as it is.
-  colours_.setPaletteEntry(7, Rgb{9, 9, 9});
-  backend_->present(cells_, colours_, false);
+  colours.setPaletteEntry(7, Rgb{9, 9, 9});
+  scene_.present(*backend_, false);
   EXPECT_TRUE(ShowsExactly(partly));
 
-  // A palette change with no dirty row converts every row.
-  backend_->present(cells_, colours_, true);
-  EXPECT_TRUE(ShowsExactly(Expected(cells_, colours_)));
+  // A palette change with no dirty row converts every row of every window.
+  scene_.present(*backend_, true);
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, SdlPresentTest, ::testing::Values("software", ""),
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowsTest, ::testing::Values("software", ""),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                            return std::string(param.param[0] != '\0' ? "Software" : "Accelerated");
                          });
 
-// Input driven through the server with xdotool. Every action is followed by a
-// pointer move to a fresh spot; everything that arrives before that move is the
-// action's whole result, so a key reported twice cannot hide in a timeout.
+// Input driven through the server with xdotool, onto a native window covering
+// the screen. Every action is followed by a pointer move to a fresh spot;
+// everything that arrives before that move is the action's whole result, so a
+// key reported twice cannot hide in a timeout.
 class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_XVFB();
     if (!ProgramAvailable("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    backend_ = std::make_unique<SdlBackend>();
-    backend_->setScreenWindowVisible(true);
+    Open(1);
+  }
+
+  void Open(int uiScale) {
+    backend_.reset();  // one SDL at a time
+    scene_ = std::make_unique<Scene>();
+    backend_ = std::make_unique<SdlBackend>(SdlBackend::Options{uiScale});
+    scene_->add({0, 0, kWidth, kHeight}, "Screen", true);
+    scene_->present(*backend_, true);
     // Keyboard input follows the pointer on a server without a window manager.
     ASSERT_TRUE(Xdo("mousemove 400 300"));
     Act("sleep 0");  // whatever showing the window produced
@@ -338,11 +573,12 @@ class SdlInputTest : public ::testing::Test {
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
   }
 
-  // Runs `args`, then the marker move, and returns what came before the marker.
-  std::vector<InputEvent> Act(const std::string& args) {
+  // Runs `args`, then the marker move to a spot inside `markers`, and returns
+  // what came before the marker.
+  std::vector<InputEvent> Act(const std::string& args, const PixelRect& markers = {100, 100, 500, 300}) {
     EXPECT_TRUE(Xdo(args)) << args;
     std::vector<InputEvent> events;
-    const int mx = 100 + marker_ % 500, my = 100 + marker_ % 300;
+    const int mx = markers.x + marker_ % markers.width, my = markers.y + marker_ % markers.height;
     ++marker_;
     EXPECT_TRUE(Xdo("mousemove " + std::to_string(mx) + " " + std::to_string(my)));
     bool seen = false;
@@ -373,7 +609,15 @@ class SdlInputTest : public ::testing::Test {
     for (const InputEvent& e : events) n += e.kind == kind ? 1 : 0;
     return n;
   }
+  static std::vector<InputEvent> Presses(const std::vector<InputEvent>& events) {
+    std::vector<InputEvent> presses;
+    for (const InputEvent& e : events) {
+      if (e.kind == Kind::MouseDown || e.kind == Kind::MouseUp) presses.push_back(e);
+    }
+    return presses;
+  }
 
+  std::unique_ptr<Scene> scene_;
   std::unique_ptr<SdlBackend> backend_;
   int marker_ = 0;
 };
@@ -387,11 +631,7 @@ TEST_F(SdlInputTest, PointerMovesAndClicksArriveInScreenCoordinates) {
 
   for (const int button : {1, 2, 3}) {
     ASSERT_TRUE(Xdo("mousemove 321 234"));
-    const std::vector<InputEvent> clicked = Act("click " + std::to_string(button));
-    std::vector<InputEvent> presses;
-    for (const InputEvent& e : clicked) {
-      if (e.kind == Kind::MouseDown || e.kind == Kind::MouseUp) presses.push_back(e);
-    }
+    const std::vector<InputEvent> presses = Presses(Act("click " + std::to_string(button)));
     ASSERT_EQ(presses.size(), 2u) << "button " << button;
     EXPECT_EQ(presses[0].kind, Kind::MouseDown);
     EXPECT_EQ(presses[1].kind, Kind::MouseUp);
@@ -403,14 +643,92 @@ TEST_F(SdlInputTest, PointerMovesAndClicksArriveInScreenCoordinates) {
     }
   }
 
-  const std::vector<InputEvent> shifted = Act("keydown shift click 1 keyup shift");
-  int shiftedPresses = 0;
-  for (const InputEvent& e : shifted) {
-    if (e.kind != Kind::MouseDown && e.kind != Kind::MouseUp) continue;
-    ++shiftedPresses;
-    EXPECT_EQ(e.shift, 1);
+  const std::vector<InputEvent> shifted = Presses(Act("keydown shift click 1 keyup shift"));
+  EXPECT_EQ(shifted.size(), 2u);
+  for (const InputEvent& e : shifted) EXPECT_EQ(e.shift, 1);
+}
+
+TEST_F(SdlInputTest, AtUiScaleTwoClicksArriveInTheStacksCoordinates) {
+  Open(2);
+  // Shown at (60, 40), 40 x 20 physical pixels, over the native screen window.
+  scene_->add({30, 20, 20, 10}, "Dialog");
+  scene_->present(*backend_);
+  struct Case {
+    int x, y;            // physical, where xdotool clicks
+    int stackX, stackY;  // where the program is told
+  };
+  const Case cases[] = {
+      {60, 40, 30, 20}, {61, 41, 30, 20}, {62, 40, 31, 20}, {75, 47, 37, 23}, {99, 59, 49, 29},
+      // Just outside: the native window below, pixel for pixel.
+      {59, 39, 59, 39}, {100, 60, 100, 60},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Xdo("mousemove " + std::to_string(c.x) + " " + std::to_string(c.y)));
+    const std::vector<InputEvent> presses = Presses(Act("click 1"));
+    ASSERT_EQ(presses.size(), 2u) << c.x << ", " << c.y;
+    for (const InputEvent& e : presses) {
+      EXPECT_EQ(e.x, c.stackX) << "clicked at " << c.x << ", " << c.y;
+      EXPECT_EQ(e.y, c.stackY) << "clicked at " << c.x << ", " << c.y;
+    }
   }
-  EXPECT_EQ(shiftedPresses, 2);
+}
+
+TEST_F(SdlInputTest, AGrabKeepsPointerAndKeysInItsWindowUntilReleased) {
+  const std::string& display = XvfbEnvironment::display();
+  const PixelRect modalRect{100, 100, 200, 150};
+  const PixelRect insideModal{110, 110, 150, 100};
+  ScreenWindow* modal = scene_->add(modalRect, "Modal");
+  scene_->stack().setVisible(modal, false);
+  scene_->present(*backend_);
+  FocusThief thief(display, 740, 540, 40, 40);
+  ASSERT_TRUE(thief.ready());
+  thief.takeFocus();
+  // Another client has the keyboard: keys typed do not reach the program.
+  EXPECT_TRUE(CharCodes(Act("type a")).empty());
+
+  // Asked for before the window first shows, as a system-modal form does.
+  backend_->grabInput(modal);
+  EXPECT_EQ(SDL_GetGrabbedWindow(), nullptr);
+  EXPECT_FALSE(PointerGrabbedElsewhere(display));
+  EXPECT_FALSE(KeyboardGrabbedElsewhere(display));
+  scene_->stack().setVisible(modal, true);
+  scene_->present(*backend_);
+  // SDL grabs once the window has the focus, which a poll delivers.
+  ASSERT_TRUE(WaitUntil([&] {
+    InputEvent e;
+    while (backend_->pollEvent(e)) {
+    }
+    return SDL_GetGrabbedWindow() != nullptr;
+  }));
+  EXPECT_TRUE(PointerGrabbedElsewhere(display));
+  EXPECT_TRUE(KeyboardGrabbedElsewhere(display));
+  EXPECT_EQ(CharCodes(Act("type b", insideModal)), std::vector<int>{'b'});
+  // Sent over another client's window, the pointer stays inside the modal one.
+  const std::vector<InputEvent> outside = Act("mousemove 760 560 click 1", insideModal);
+  EXPECT_EQ(Presses(outside).size(), 2u);
+  for (const InputEvent& e : outside) {
+    EXPECT_TRUE(Contains(modalRect, e.x, e.y)) << "input at " << e.x << ", " << e.y;
+  }
+  const std::vector<InputEvent> inside = Presses(Act("mousemove 150 160 click 1", insideModal));
+  ASSERT_EQ(inside.size(), 2u);
+  EXPECT_EQ(inside[0].x, 150);
+  EXPECT_EQ(inside[0].y, 160);
+  for (const InputEvent& e : outside) EXPECT_EQ(e.window, inside[0].window) << "reported against the modal window";
+
+  // Released and hidden, as a form that closes does it.
+  backend_->grabInput(nullptr);
+  scene_->stack().setVisible(modal, false);
+  scene_->present(*backend_);
+  EXPECT_FALSE(PointerGrabbedElsewhere(display));
+  EXPECT_FALSE(KeyboardGrabbedElsewhere(display));
+  thief.takeFocus();
+  EXPECT_TRUE(CharCodes(Act("type c")).empty());
+  EXPECT_TRUE(Presses(Act("mousemove 760 560 click 1")).empty()) << "a click on another client's window";
+  const std::vector<InputEvent> free = Act("mousemove 500 420");
+  ASSERT_FALSE(free.empty());
+  EXPECT_EQ(free.back().kind, Kind::MouseMove);
+  EXPECT_EQ(free.back().x, 500);
+  EXPECT_EQ(free.back().y, 420);
 }
 
 TEST_F(SdlInputTest, KeysGiveTheirCharacterOnceOrKeyOther) {
@@ -488,6 +806,30 @@ TEST_F(SdlInputTest, AWaitEndsWhenInputOrATerminationIsPending) {
   EXPECT_LT(backend_->nowMicros(), deadline);
   ASSERT_TRUE(backend_->pollEvent(e));
   EXPECT_EQ(e.kind, Kind::Terminate);
+
+  // A termination that comes while the wait is on ends it too, on whichever
+  // thread the signal lands.
+  while (backend_->pollEvent(e)) {
+  }
+  for (const bool sameThread : {true, false}) {
+    const pthread_t waiter = ::pthread_self();
+    std::thread terminator([waiter, sameThread] {
+      std::this_thread::sleep_for(100ms);
+      if (sameThread) {
+        ::pthread_kill(waiter, SIGTERM);
+      } else {
+        ::raise(SIGTERM);  // this thread's own
+      }
+    });
+    deadline = backend_->nowMicros() + 30'000'000;
+    backend_->waitForEvent(deadline);
+    EXPECT_LT(backend_->nowMicros(), deadline) << (sameThread ? "the waiting thread" : "another thread");
+    terminator.join();
+    ASSERT_TRUE(backend_->pollEvent(e));
+    EXPECT_EQ(e.kind, Kind::Terminate);
+    while (backend_->pollEvent(e)) {
+    }
+  }
 }
 
 }  // namespace

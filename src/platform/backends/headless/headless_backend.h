@@ -41,10 +41,8 @@ class HeadlessBackend final : public Backend {
   int twipsPerPixel() const override { return options_.twipsPerPixel; }
   void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void setDesktopScreenSaverEnabled(bool enabled) override { desktopSaverEnabled_ = enabled; }
-  void setScreenWindowVisible(bool visible) override { screenVisible_ = visible; }
   bool cursorVisible() const { return cursorVisible_; }
   bool desktopScreenSaverEnabled() const { return desktopSaverEnabled_; }
-  bool screenWindowVisible() const { return screenVisible_; }
   void present(const IndexedSurface& screen, const ColourTable& colours,
                bool paletteChanged) override;
 
@@ -80,7 +78,6 @@ class HeadlessBackend final : public Backend {
   std::deque<Scheduled> script_;
   bool cursorVisible_ = true;
   bool desktopSaverEnabled_ = true;
-  bool screenVisible_ = false;
   std::function<void(const IndexedSurface&, const ColourTable&, std::int64_t)> observer_;
 };
 

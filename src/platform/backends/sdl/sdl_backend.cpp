@@ -1,47 +1,53 @@
 #include "platform/backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
-#include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/present.h"
+#include "platform/backends/sdl/sdl_handles.h"
+#include "platform/backends/sdl/shown_window.h"
 
 namespace auralith::platform {
 
 namespace {
 
-// A signal handler may only set a lock-free flag; pollEvent turns it into a
-// Terminate event at the next yield. Being touched from a handler is what
-// forces this one value to live at file scope.
+// A signal handler may only set a lock-free flag and write to a pipe;
+// pollEvent turns the flag into a Terminate event at the next yield, and the
+// byte in the pipe wakes a wait for events. Being touched from a handler is
+// what forces these two values to live at file scope.
 volatile std::sig_atomic_t gTerminateRequested = 0;
+volatile std::sig_atomic_t gWakeFd = -1;
 
-void requestTerminate(int) { gTerminateRequested = 1; }
+void requestTerminate(int) {
+  const int savedErrno = errno;
+  gTerminateRequested = 1;
+  const int fd = gWakeFd;
+  if (fd >= 0) {
+    const char byte = 't';
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  }
+  errno = savedErrno;
+}
 
 constexpr std::array<int, 3> kTerminationSignals{SIGTERM, SIGINT, SIGHUP};
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::runtime_error("display: " + what + ": " + SDL_GetError());
-}
-
-struct SdlDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
-using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using sdl::fail;
+using sdl::RendererPtr;
+using sdl::ShownWindow;
+using sdl::WindowPtr;
 
 // SDL's video subsystem for the backend's lifetime.
 class VideoSession {
@@ -56,6 +62,11 @@ class VideoSession {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, "Auralith");
+    // Windows at the UI scale show each pixel as a sharp square.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // The click that brings a window to the front is a click on it, as on the
+    // old desktop; SDL would drop a click that comes with the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
     // With no display at all SDL falls back to drivers that show nothing. A
     // saver nobody can see is a failure, unless someone asked for it by name.
@@ -79,10 +90,21 @@ class VideoSession {
   VideoSession& operator=(const VideoSession&) = delete;
 };
 
+// Catches the termination signals while the backend lives. SDL's wait for
+// events does not end for a signal, so a thread of ours reads the handler's
+// pipe and wakes the wait with an event of its own.
 class TerminationSignals {
  public:
   TerminationSignals() {
     gTerminateRequested = 0;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("display: cannot make a pipe for signals");
+    readEnd_ = ends[0];
+    writeEnd_ = ends[1];
+    // The handler must never block on a full pipe; one byte already waiting is enough.
+    ::fcntl(writeEnd_, F_SETFL, ::fcntl(writeEnd_, F_GETFL) | O_NONBLOCK);
+    watcher_ = std::thread([this] { watch(); });
+    gWakeFd = writeEnd_;
     struct sigaction action {};
     action.sa_handler = &requestTerminate;
     sigemptyset(&action.sa_mask);
@@ -95,12 +117,35 @@ class TerminationSignals {
     for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
       sigaction(kTerminationSignals[i], &previous_[i], nullptr);
     }
+    gWakeFd = -1;
+    const char quit = 'q';
+    while (::write(writeEnd_, &quit, 1) < 0 && errno == EINTR) {
+    }
+    watcher_.join();
+    ::close(readEnd_);
+    ::close(writeEnd_);
   }
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
  private:
+  void watch() const {
+    for (;;) {
+      char byte = 0;
+      const ssize_t got = ::read(readEnd_, &byte, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || byte == 'q') return;
+      // Any event ends the wait; pollEvent reports the flag before it.
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
+    }
+  }
+
   std::array<struct sigaction, kTerminationSignals.size()> previous_{};
+  int readEnd_ = -1;
+  int writeEnd_ = -1;
+  std::thread watcher_;
 };
 
 WindowPtr createCoveringWindow(const SDL_Rect& bounds) {
@@ -112,6 +157,13 @@ WindowPtr createCoveringWindow(const SDL_Rect& bounds) {
 
 RendererPtr createRenderer(SDL_Window* window, Uint32 flags) {
   return RendererPtr(SDL_CreateRenderer(window, -1, flags));
+}
+
+// Old layouts stay readable on very wide or very dense primary displays.
+int automaticUiScale(const SDL_Rect& primary) {
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  const bool dense = SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0 && horizontal >= 192.0f;
+  return primary.w >= 3600 || dense ? 2 : 1;
 }
 
 // Appends one KeyChar per code point of a UTF-8 text; malformed bytes are dropped.
@@ -196,26 +248,30 @@ struct SdlBackend::Impl {
   VideoSession video;
   TerminationSignals signals;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-  SDL_Rect screenBounds{};
-  WindowPtr screenWindow;
-  RendererPtr screenRenderer;
-  TexturePtr texture;
-  int textureWidth = 0;
-  int textureHeight = 0;
-  // Set when the texture no longer matches the cells (new, or lost by the driver).
-  bool textureStale = true;
+  SDL_Rect primary{};
+  int scale = 1;
   std::vector<CoverWindow> coverWindows;
+  bool coversShown = false;
+  // The stack's windows as last presented, bottom to top.
+  std::vector<std::unique_ptr<ShownWindow>> shown;
+  // The window asked to hold the input (only compared: it may be gone), and
+  // the SDL window that holds it now; they differ until the first is shown.
+  const ScreenWindow* grabTarget = nullptr;
+  ShownWindow* grabbed = nullptr;
+  // Set when a grab ended: the window that took the keyboard focus for it may
+  // go, and without a window manager nobody else hands the focus on.
+  bool handFocusOn = false;
   std::deque<InputEvent> pending;
-  bool visible = false;
   // The modifiers as of the last key event taken from the queue. SDL's own
   // state runs ahead: one poll pumps every pending event before we see the first.
   Uint16 heldModifiers = 0;
 
-  Impl() {
-    if (SDL_GetDisplayBounds(0, &screenBounds) != 0) fail("cannot read the display's size");
-    screenWindow = createCoveringWindow(screenBounds);
-    createScreenRenderer(screenBounds.w, screenBounds.h);
+  explicit Impl(const Options& options) {
+    if (SDL_GetDisplayBounds(0, &primary) != 0) fail("cannot read the display's size");
+    scale = options.uiScale > 0 ? options.uiScale : automaticUiScale(primary);
 
+    // The covers belong to the full-screen saver: past any compositor like it.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "1");
     const int displays = SDL_GetNumVideoDisplays();
     for (int i = 1; i < displays; ++i) {
       SDL_Rect bounds{};
@@ -232,85 +288,133 @@ struct SdlBackend::Impl {
     heldModifiers = static_cast<Uint16>(SDL_GetModState());
   }
 
-  // Accelerated without vsync (the 60 Hz pacing is ours), else software; the
-  // texture must fit too, or the software renderer is used.
-  void createScreenRenderer(int width, int height) {
-    for (const Uint32 flags : {Uint32{SDL_RENDERER_ACCELERATED}, Uint32{SDL_RENDERER_SOFTWARE}}) {
-      // A window takes one renderer at a time: drop the failed one first.
-      texture.reset();
-      screenRenderer.reset();
-      screenRenderer = createRenderer(screenWindow.get(), flags);
-      if (screenRenderer && createTexture(width, height)) return;
-    }
-    fail("cannot create a renderer for the screen window");
-  }
-
-  bool createTexture(int width, int height) {
-    texture.reset();
-    // XRGB8888 has the layout of the converted pixels (0x00RRGGBB) and no alpha
-    // to blend; ARGB8888 with blending off is the same thing by another name.
-    SDL_RendererInfo info{};
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    if (SDL_GetRendererInfo(screenRenderer.get(), &info) == 0) {
-      for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-        if (info.texture_formats[i] == SDL_PIXELFORMAT_XRGB8888) format = SDL_PIXELFORMAT_XRGB8888;
-      }
-    }
-    texture.reset(SDL_CreateTexture(screenRenderer.get(), format, SDL_TEXTUREACCESS_STREAMING,
-                                    width, height));
-    if (!texture) return false;
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-    textureWidth = width;
-    textureHeight = height;
-    textureStale = true;
-    // Black until the first present converts the cells.
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) == 0) {
-      std::memset(pixels, 0, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height));
-      SDL_UnlockTexture(texture.get());
-    }
-    return true;
-  }
-
-  void drawScreen() {
-    if (!visible) return;
-    SDL_RenderCopy(screenRenderer.get(), texture.get(), nullptr, nullptr);
-    SDL_RenderPresent(screenRenderer.get());
-  }
-
-  void drawCover(CoverWindow& cover) {
-    if (!visible) return;
+  static void drawCover(CoverWindow& cover) {
     SDL_SetRenderDrawColor(cover.renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(cover.renderer.get());
     SDL_RenderPresent(cover.renderer.get());
   }
 
-  // Offset of window `id` from the screen window, or false when it is not ours.
-  bool originOf(Uint32 id, int& dx, int& dy) const {
-    if (id == SDL_GetWindowID(screenWindow.get())) {
-      dx = dy = 0;
+  // The topmost shown window that is the full-screen saver, if any.
+  const ShownWindow* fullScreenWindow() const {
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+      if ((*it)->shown() && (*it)->fullScreen()) return it->get();
+    }
+    return nullptr;
+  }
+
+  // The other displays are black while the saver shows; true when that changed.
+  bool followCovers() {
+    const bool wanted = fullScreenWindow() != nullptr;
+    if (wanted == coversShown) return false;
+    coversShown = wanted;
+    for (CoverWindow& cover : coverWindows) {
+      if (wanted) {
+        SDL_ShowWindow(cover.window.get());
+        drawCover(cover);
+      } else {
+        SDL_HideWindow(cover.window.get());
+      }
+    }
+    return true;
+  }
+
+  // Puts the windows on the desktop in the stack's order and redraws them, so
+  // whatever a change uncovered shows at once rather than at its exposure.
+  void restack() {
+    if (coversShown) {
+      for (CoverWindow& cover : coverWindows) SDL_RaiseWindow(cover.window.get());
+    }
+    for (const auto& w : shown) {
+      if (w->shown()) SDL_RaiseWindow(w->window());
+    }
+    for (const auto& w : shown) {
+      if (w->shown()) w->draw();
+    }
+  }
+
+  void releaseGrab() {
+    if (grabbed == nullptr) return;
+    SDL_Window* w = grabbed->window();
+    SDL_SetWindowKeyboardGrab(w, SDL_FALSE);
+    SDL_SetWindowGrab(w, SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(w, SDL_FALSE);
+    grabbed = nullptr;
+    handFocusOn = true;
+  }
+
+  // Gives the grab to the target's window once it is shown; takes it back
+  // when the target is hidden, gone or released.
+  void followGrab() {
+    ShownWindow* target = nullptr;
+    for (const auto& w : shown) {
+      if (grabTarget != nullptr && w->source() == grabTarget && w->shown()) target = w.get();
+    }
+    if (target == grabbed) return;
+    releaseGrab();
+    if (target == nullptr) return;
+    SDL_Window* w = target->window();
+    SDL_SetWindowAlwaysOnTop(w, SDL_TRUE);
+    SDL_RaiseWindow(w);
+    // SDL grabs only for the window with the keyboard focus, and without a
+    // window manager raising a window does not give it the focus.
+    SDL_SetWindowInputFocus(w);
+    SDL_SetWindowGrab(w, SDL_TRUE);
+    SDL_SetWindowKeyboardGrab(w, SDL_TRUE);
+    grabbed = target;
+    handFocusOn = false;
+  }
+
+  void handFocusToTopmost() {
+    if (!handFocusOn) return;
+    handFocusOn = false;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+      if (!(*it)->shown()) continue;
+      SDL_SetWindowInputFocus((*it)->window());
+      return;
+    }
+  }
+
+  // Where a point of SDL window `id` is in the stack's coordinates; false when
+  // the window is not (or no longer) ours.
+  bool stackPosition(Uint32 id, int localX, int localY, int& x, int& y, int& window) const {
+    for (const auto& w : shown) {
+      if (w->id() != id) continue;
+      x = w->stackX(localX);
+      y = w->stackY(localY);
+      window = static_cast<int>(id);
       return true;
     }
     for (const CoverWindow& cover : coverWindows) {
       if (id != SDL_GetWindowID(cover.window.get())) continue;
-      int cx = 0, cy = 0, sx = 0, sy = 0;
-      SDL_GetWindowPosition(cover.window.get(), &cx, &cy);
-      SDL_GetWindowPosition(screenWindow.get(), &sx, &sy);
-      dx = cx - sx;
-      dy = cy - sy;
+      // Input on another display is input on the saver: kept inside it, so
+      // it is the window found there.
+      const ShownWindow* saver = fullScreenWindow();
+      if (saver == nullptr) return false;
+      int coverX = 0, coverY = 0;
+      SDL_GetWindowPosition(cover.window.get(), &coverX, &coverY);
+      const PixelRect& r = saver->rect();
+      x = std::clamp(coverX - primary.x + localX, r.x, r.x + r.width - 1);
+      y = std::clamp(coverY - primary.y + localY, r.y, r.y + r.height - 1);
+      window = static_cast<int>(saver->id());
       return true;
     }
     return false;
   }
 
+  bool ours(Uint32 id) const {
+    int x = 0, y = 0, window = 0;
+    for (const CoverWindow& cover : coverWindows) {
+      if (id == SDL_GetWindowID(cover.window.get())) return true;
+    }
+    return stackPosition(id, 0, 0, x, y, window);
+  }
+
   void redraw(Uint32 id) {
-    if (id == SDL_GetWindowID(screenWindow.get())) {
-      drawScreen();
-      return;
+    for (const auto& w : shown) {
+      if (w->id() == id) w->draw();
     }
     for (CoverWindow& cover : coverWindows) {
-      if (id == SDL_GetWindowID(cover.window.get())) drawCover(cover);
+      if (id == SDL_GetWindowID(cover.window.get()) && coversShown) drawCover(cover);
     }
   }
 
@@ -324,23 +428,25 @@ struct SdlBackend::Impl {
 
   // Turns one SDL event into what the program handles; false when it handles none.
   bool translate(const SDL_Event& e, InputEvent& out) {
-    int dx = 0, dy = 0;
+    int x = 0, y = 0, window = 0;
     switch (e.type) {
       case SDL_MOUSEMOTION:
-        if (!originOf(e.motion.windowID, dx, dy)) return false;
+        if (!stackPosition(e.motion.windowID, e.motion.x, e.motion.y, x, y, window)) return false;
         out = make(InputEvent::Kind::MouseMove);
-        out.x = e.motion.x + dx;
-        out.y = e.motion.y + dy;
+        out.x = x;
+        out.y = y;
+        out.window = window;
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         // The old desktop knows three buttons; side buttons are not input to it.
         if (e.button.button < SDL_BUTTON_LEFT || e.button.button > SDL_BUTTON_RIGHT) return false;
-        if (!originOf(e.button.windowID, dx, dy)) return false;
+        if (!stackPosition(e.button.windowID, e.button.x, e.button.y, x, y, window)) return false;
         out = make(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
                                                  : InputEvent::Kind::MouseUp);
-        out.x = e.button.x + dx;
-        out.y = e.button.y + dy;
+        out.x = x;
+        out.y = y;
+        out.window = window;
         out.button = e.button.button;
         return true;
       case SDL_KEYUP:
@@ -363,21 +469,22 @@ struct SdlBackend::Impl {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            if (!originOf(e.window.windowID, dx, dy)) return false;
+            if (!ours(e.window.windowID)) return false;
             out = make(InputEvent::Kind::CloseRequest);
             return true;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             redraw(e.window.windowID);
             return false;
+
           default:
             return false;
         }
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        // The driver may have dropped the texture's contents: convert every row
+        // The driver may have dropped the textures' contents: convert every row
         // at the next present.
-        textureStale = true;
+        for (const auto& w : shown) w->markStale();
         return false;
       case SDL_QUIT:
         out = make(InputEvent::Kind::CloseRequest);
@@ -388,14 +495,18 @@ struct SdlBackend::Impl {
   }
 };
 
-SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
+SdlBackend::SdlBackend() : SdlBackend(Options{}) {}
+
+SdlBackend::SdlBackend(Options options) : impl_(std::make_unique<Impl>(options)) {}
 
 SdlBackend::~SdlBackend() = default;
 
 DisplayInfo SdlBackend::displayInfo() const {
   // An emulated palette display, whatever the real one's depth.
-  return DisplayInfo{impl_->screenBounds.w, impl_->screenBounds.h, 1, 8};
+  return DisplayInfo{impl_->primary.w, impl_->primary.h, 1, 8};
 }
+
+int SdlBackend::uiScale() const { return impl_->scale; }
 
 std::int64_t SdlBackend::nowMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
@@ -436,22 +547,53 @@ void SdlBackend::setDesktopScreenSaverEnabled(bool enabled) {
   }
 }
 
-void SdlBackend::setScreenWindowVisible(bool visible) {
+void SdlBackend::presentWindows(const std::vector<ScreenWindow*>& bottomToTop, const ColourTable& colours,
+                                bool paletteChanged) {
   Impl& s = *impl_;
-  if (visible) {
-    s.visible = true;
-    for (Impl::CoverWindow& cover : s.coverWindows) {
-      SDL_ShowWindow(cover.window.get());
-      s.drawCover(cover);
+  bool restack = false;
+  std::vector<std::unique_ptr<ShownWindow>> next;
+  next.reserve(bottomToTop.size());
+  for (ScreenWindow* w : bottomToTop) {
+    std::unique_ptr<ShownWindow> window;
+    auto known = std::find_if(s.shown.begin(), s.shown.end(),
+                              [w](const std::unique_ptr<ShownWindow>& k) { return k && k->source() == w; });
+    if (known != s.shown.end()) {
+      window = std::move(*known);
+    } else if (w->visible && w->rect.width > 0 && w->rect.height > 0) {
+      // Made when it is first to be seen: a form that never shows costs no window.
+      window = std::make_unique<ShownWindow>(*w, s.primary, s.scale);
     }
-    SDL_ShowWindow(s.screenWindow.get());
-    SDL_RaiseWindow(s.screenWindow.get());
-    s.drawScreen();
-  } else {
-    s.visible = false;
-    SDL_HideWindow(s.screenWindow.get());
-    for (Impl::CoverWindow& cover : s.coverWindows) SDL_HideWindow(cover.window.get());
+    if (window) {
+      if (window->follow(*w, colours, paletteChanged)) restack = true;
+      // Raised in the stack without being moved or shown.
+      if (w->layoutChanged && window->shown()) restack = true;
+      next.push_back(std::move(window));
+    }
+    w->layoutChanged = false;
   }
+  // What is left has left the stack; its SDL windows go with `shown`'s old contents.
+  for (const auto& gone : s.shown) {
+    if (!gone) continue;
+    if (gone.get() == s.grabbed) {
+      s.grabbed = nullptr;
+      s.handFocusOn = true;
+    }
+    if (gone->shown()) restack = true;
+  }
+  s.shown = std::move(next);
+  if (s.grabTarget != nullptr &&
+      std::find(bottomToTop.begin(), bottomToTop.end(), s.grabTarget) == bottomToTop.end()) {
+    s.grabTarget = nullptr;
+  }
+  if (s.followCovers()) restack = true;
+  if (restack) s.restack();
+  s.followGrab();
+  s.handFocusToTopmost();
+}
+
+void SdlBackend::grabInput(const ScreenWindow* window) {
+  impl_->grabTarget = window;
+  impl_->followGrab();
 }
 
 bool SdlBackend::pollEvent(InputEvent& event) {
@@ -490,39 +632,9 @@ void SdlBackend::waitForEvent(std::int64_t untilMicros) {
   SDL_WaitEventTimeout(nullptr, static_cast<int>(millis));
 }
 
-void SdlBackend::present(const IndexedSurface& screen, const ColourTable& colours,
-                         bool paletteChanged) {
-  Impl& s = *impl_;
-  const int width = screen.width();
-  const int height = screen.height();
-  if (width <= 0 || height <= 0) return;
-  if ((width != s.textureWidth || height != s.textureHeight) && !s.createTexture(width, height)) {
-    return;
-  }
-  const bool allRows = paletteChanged || s.textureStale;
-  // The texture keeps the last conversion, so a frame without changes costs nothing.
-  if (!allRows && !screen.dirty()) return;
-  const int top = allRows ? 0 : screen.dirtyTop();
-  const int bottom = allRows ? height - 1 : screen.dirtyBottom();
-
-  const SDL_Rect rows{0, top, width, bottom - top + 1};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(s.texture.get(), &rows, &pixels, &pitch) != 0) return;
-  const std::ptrdiff_t pitchPixels = pitch / static_cast<int>(sizeof(std::uint32_t));
-  // SDL hands out the locked rows inside the texture's whole pixel buffer, so
-  // stepping back to row 0 keeps ConvertRows' row numbering.
-  std::uint32_t* rowZero = static_cast<std::uint32_t*>(pixels) - top * pitchPixels;
-  ConvertRows(screen, colours, rowZero, pitchPixels, top, bottom);
-  SDL_UnlockTexture(s.texture.get());
-  s.textureStale = false;
-  s.drawScreen();
-}
-
 std::string SdlBackend::rendererName() const {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(impl_->screenRenderer.get(), &info) != 0 || info.name == nullptr) return {};
-  return info.name;
+  const auto& shown = impl_->shown;
+  return shown.empty() ? std::string{} : shown.back()->rendererName();
 }
 
 }  // namespace auralith::platform

@@ -1,7 +1,8 @@
-// The backend for real displays, on SDL2: one borderless window covering the
-// primary display shows the screen's cells, and every other display is covered
-// by a black window of its own that shows and hides with it. Input on any of
-// them counts as input on the screen window.
+// The backend for real displays, on SDL2: every top-level window of the
+// program is an SDL window of its own, placed where the window stack has it
+// and stacked in its order. A native window covering the primary display (the
+// saver) also covers every other display with a black window of its own, and
+// input on those counts as input on it.
 //
 // SDL stays behind this header (the state lives in Impl), so the program's
 // entry can pick this backend without seeing any SDL type.
@@ -16,9 +17,16 @@ namespace auralith::platform {
 
 class SdlBackend final : public Backend {
  public:
+  struct Options {
+    // Each pixel of a window that is not at native resolution is shown as
+    // uiScale x uiScale; 0 takes it from the primary display's size and density.
+    int uiScale = 0;
+  };
+
   // Opens the display. Throws std::runtime_error with a one-line cause when
   // there is no display or no window or renderer can be made on it.
   SdlBackend();
+  explicit SdlBackend(Options options);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -29,13 +37,17 @@ class SdlBackend final : public Backend {
   void sleepMicros(std::int64_t micros) override;
   void setCursorVisible(bool visible) override;
   void setDesktopScreenSaverEnabled(bool enabled) override;
-  void setScreenWindowVisible(bool visible) override;
   bool pollEvent(InputEvent& event) override;
   void waitForEvent(std::int64_t untilMicros) override;
-  void present(const IndexedSurface& screen, const ColourTable& colours,
-               bool paletteChanged) override;
 
-  // The SDL render driver that draws the screen window ("opengl", "software", ...).
+  bool presentsWindowsSeparately() const override { return true; }
+  void presentWindows(const std::vector<ScreenWindow*>& bottomToTop, const ColourTable& colours,
+                      bool paletteChanged) override;
+  void grabInput(const ScreenWindow* window) override;
+  int uiScale() const override;
+
+  // The SDL render driver that draws the topmost window ("opengl", "software",
+  // ...); empty before any window was shown.
   std::string rendererName() const;
 
  private:
