@@ -21,7 +21,7 @@
 #include "platform/platform.h"
 #include "recording/frame_sampler.h"
 #include "recording/gif_recorder.h"
-#include "recording/render_spec.h"
+#include "recording/render_job.h"
 
 namespace {
 
@@ -46,19 +46,19 @@ class ScratchFolder {
 };
 
 // One run of the saver as auralith-render makes it; records a GIF when `gif` is set.
-double RunSeconds(const recording::RenderSpec& spec, const std::filesystem::path& folder, int fps,
+double RunSeconds(const recording::RenderJob& job, const std::filesystem::path& folder, int fps,
                   const std::filesystem::path* gif, std::uintmax_t* gifBytes) {
   const auto start = Clock::now();
-  if (!recording::WriteRenderSettings(spec, folder)) throw std::runtime_error("cannot write CONTROL.INI");
-  platform::HeadlessBackend backend(spec.backendOptions());
+  if (!recording::WriteRenderSettings(job, folder)) throw std::runtime_error("cannot write CONTROL.INI");
+  platform::HeadlessBackend backend(job.backendOptions());
   platform::Platform platform(backend, folder);
   std::unique_ptr<recording::GifRecorder> recorder;
   if (gif != nullptr) {
-    recorder = std::make_unique<recording::GifRecorder>(*gif, spec.width, spec.height,
+    recorder = std::make_unique<recording::GifRecorder>(*gif, job.width, job.height,
                                                         recording::GifRecorder::Options{fps, -1});
   }
-  const std::int64_t samples = recorder ? recording::FrameSampler::SamplesBefore(spec.stopMicros(), fps) : 0;
-  recording::FrameSampler sampler(spec.width, spec.height, fps, samples,
+  const std::int64_t samples = recorder ? recording::FrameSampler::SamplesBefore(job.stopMicros(), fps) : 0;
+  recording::FrameSampler sampler(job.width, job.height, fps, samples,
                                   [&](const platform::IndexedSurface& cells, const platform::ColourTable& colours) {
                                     recorder->addFrame(cells, colours);
                                   });
@@ -76,14 +76,14 @@ double RunSeconds(const recording::RenderSpec& spec, const std::filesystem::path
 }
 
 void BM_RecordNeutronStarGifVsPlainRun(benchmark::State& state) {
-  recording::RenderSpec spec;
-  spec.module = 3;
-  spec.metals = 7;
-  spec.speed = 2;
-  spec.width = 640;
-  spec.height = 480;
-  spec.seconds = 60;
-  spec.seed = 0;
+  recording::RenderJob job;
+  job.module = 3;
+  job.metals = 7;
+  job.speed = 2;
+  job.width = 640;
+  job.height = 480;
+  job.seconds = 60;
+  job.seed = 0;
   const int fps = 20;
   ScratchFolder scratch;
   const std::filesystem::path gif = scratch.path() / "neutron-star.gif";
@@ -94,11 +94,11 @@ void BM_RecordNeutronStarGifVsPlainRun(benchmark::State& state) {
   for (auto _ : state) {
     double g = 0, p = 0;
     if (gifFirst) {
-      g = RunSeconds(spec, scratch.path(), fps, &gif, &bytes);
-      p = RunSeconds(spec, scratch.path(), fps, nullptr, nullptr);
+      g = RunSeconds(job, scratch.path(), fps, &gif, &bytes);
+      p = RunSeconds(job, scratch.path(), fps, nullptr, nullptr);
     } else {
-      p = RunSeconds(spec, scratch.path(), fps, nullptr, nullptr);
-      g = RunSeconds(spec, scratch.path(), fps, &gif, &bytes);
+      p = RunSeconds(job, scratch.path(), fps, nullptr, nullptr);
+      g = RunSeconds(job, scratch.path(), fps, &gif, &bytes);
     }
     gifFirst = !gifFirst;
     gifSeconds += g;
@@ -108,8 +108,8 @@ void BM_RecordNeutronStarGifVsPlainRun(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["gif_s"] = gifSeconds / n;
   state.counters["plain_s"] = plainSeconds / n;
-  state.counters["gif_x_realtime"] = spec.seconds * n / gifSeconds;
-  state.counters["plain_x_realtime"] = spec.seconds * n / plainSeconds;
+  state.counters["gif_x_realtime"] = job.seconds * n / gifSeconds;
+  state.counters["plain_x_realtime"] = job.seconds * n / plainSeconds;
   state.counters["gif/plain"] = gifSeconds / plainSeconds;
   state.counters["gif_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["threads"] = recording::WorkPool::DefaultThreads();

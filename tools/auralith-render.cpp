@@ -23,7 +23,7 @@
 #include "recording/gif_recorder.h"
 #include "recording/png_frames.h"
 #include "recording/progress_line.h"
-#include "recording/render_spec.h"
+#include "recording/render_job.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr const char* kUsage =
 enum class Output { None, Picture, Gif, Frames };
 
 struct Options {
-  recording::RenderSpec spec;
+  recording::RenderJob job;
   int fps = 20;
   std::string out;
   Output output = Output::None;
@@ -94,9 +94,9 @@ Options parse(int argc, char** argv) {
     if (arg == "--module") {
       const auto module = recording::ModuleByNameOrNumber(value);
       if (!module) usageError("bad value for --module: " + std::string(value) + " (0..12 or a module's name)");
-      o.spec.module = *module;
-    } else if (arg == "--metals") o.spec.metals = intIn(0, 99);
-    else if (arg == "--speed") o.spec.speed = intIn(0, 9);
+      o.job.module = *module;
+    } else if (arg == "--metals") o.job.metals = intIn(0, 99);
+    else if (arg == "--speed") o.job.speed = intIn(0, 9);
     else if (arg == "--fps") o.fps = intIn(1, 100);
     else if (arg == "--size") {
       const auto x = value.find('x');
@@ -104,16 +104,16 @@ Options parse(int argc, char** argv) {
       auto h = x == std::string_view::npos ? std::nullopt : parseInt(value.substr(x + 1));
       if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384)
         usageError("bad value for --size: " + std::string(value) + " (want WxH, 1..16384)");
-      o.spec.width = static_cast<int>(*w);
-      o.spec.height = static_cast<int>(*h);
+      o.job.width = static_cast<int>(*w);
+      o.job.height = static_cast<int>(*h);
     } else if (arg == "--seconds") {
       auto v = parseNumber(value);
       if (!v || *v < 0 || *v > 86400) usageError("bad value for --seconds: " + std::string(value));
-      o.spec.seconds = *v;
+      o.job.seconds = *v;
     } else if (arg == "--seed") {
       auto v = parseNumber(value);
       if (!v || *v < 0 || *v >= 86400) usageError("bad value for --seed: " + std::string(value) + " (0..86399)");
-      o.spec.seed = *v;
+      o.job.seed = *v;
     } else if (arg == "--out") {
       if (value.empty()) usageError("bad value for --out: an empty name");
       o.out = value;
@@ -177,15 +177,15 @@ class TraceWriter final : public modules::DrawingObserver {
 
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
-  const recording::RenderSpec& spec = o.spec;
+  const recording::RenderJob& job = o.job;
 
   TempFolder folder;
-  if (!recording::WriteRenderSettings(spec, folder.path())) {
+  if (!recording::WriteRenderSettings(job, folder.path())) {
     std::fprintf(stderr, "auralith-render: cannot write the run's settings in %s\n", folder.path().c_str());
     return 1;
   }
 
-  platform::HeadlessBackend backend(spec.backendOptions());
+  platform::HeadlessBackend backend(job.backendOptions());
   platform::Platform platform(backend, folder.path());
 
   std::unique_ptr<FILE, int (*)(FILE*)> traceFile(nullptr, &std::fclose);
@@ -198,15 +198,16 @@ int main(int argc, char** argv) {
   }
   TraceWriter tracer(traceFile.get(), backend);
   if (traceFile) {
-    platform.gdi().setAnimateObserver(
-        [&tracer](unsigned start, unsigned count, const platform::PaletteEntry* e) { tracer.animate(start, count, e); });
+    platform.gdi().setAnimateObserver([&tracer](unsigned start, unsigned count, const platform::PaletteEntry* e) {
+      tracer.animate(start, count, e);
+    });
   }
 
   // The recording, if any: an animation or a folder of pictures.
   std::unique_ptr<recording::GifRecorder> gif;
   std::unique_ptr<recording::PngFrames> frames;
   if (o.output == Output::Gif) {
-    gif = std::make_unique<recording::GifRecorder>(o.out, spec.width, spec.height,
+    gif = std::make_unique<recording::GifRecorder>(o.out, job.width, job.height,
                                                    recording::GifRecorder::Options{o.fps, -1});
   } else if (o.output == Output::Frames) {
     frames = std::make_unique<recording::PngFrames>(o.out);
@@ -221,16 +222,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::int64_t samples = gif || frames ? recording::FrameSampler::SamplesBefore(spec.stopMicros(), o.fps) : 0;
-  recording::FrameSampler sampler(spec.width, spec.height, o.fps, samples,
+  const std::int64_t samples = gif || frames ? recording::FrameSampler::SamplesBefore(job.stopMicros(), o.fps) : 0;
+  recording::FrameSampler sampler(job.width, job.height, o.fps, samples,
                                   [&](const platform::IndexedSurface& cells, const platform::ColourTable& colours) {
                                     if (gif) gif->addFrame(cells, colours);
                                     if (frames) frames->addFrame(cells, colours);
                                   });
-  recording::ProgressLine progress(stderr, samples, spec.stopMicros());
+  recording::ProgressLine progress(stderr, samples, job.stopMicros());
   backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
     sampler.onPresent(s, c, micros);
-    if (!o.quiet) progress.update(sampler.samplesDone(), std::min(micros, spec.stopMicros()));
+    if (!o.quiet) progress.update(sampler.samplesDone(), std::min(micros, job.stopMicros()));
   });
 
   app::RunOptions ro;
@@ -242,7 +243,7 @@ int main(int argc, char** argv) {
   sampler.finish();
   if (gif) gif->finish();
   if (frames) frames->finish();
-  if (!o.quiet) progress.finish(sampler.samplesDone(), spec.stopMicros());
+  if (!o.quiet) progress.finish(sampler.samplesDone(), job.stopMicros());
   if (const std::string why = recordingError(); !why.empty()) {
     std::fprintf(stderr, "auralith-render: %s\n", why.c_str());
     return 1;

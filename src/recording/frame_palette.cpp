@@ -14,7 +14,8 @@ struct ColourUse {
 std::int64_t DistanceSquared(std::uint32_t a, std::uint32_t b) {
   std::int64_t sum = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
-    const std::int64_t d = static_cast<std::int64_t>((a >> shift) & 0xFF) - static_cast<std::int64_t>((b >> shift) & 0xFF);
+    const std::int64_t d =
+        static_cast<std::int64_t>((a >> shift) & 0xFF) - static_cast<std::int64_t>((b >> shift) & 0xFF);
     sum += d * d;
   }
   return sum;

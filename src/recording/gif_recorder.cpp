@@ -18,7 +18,8 @@ int WriteToVector(GifFileType* gif, const GifByteType* bytes, int count) {
 }
 
 int WriteToFile(GifFileType* gif, const GifByteType* bytes, int count) {
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(gif->UserData)));
+  auto* file = static_cast<std::FILE*>(gif->UserData);
+  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(count), file));
 }
 
 std::string GifError(const std::string& what, int code) {

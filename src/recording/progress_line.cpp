@@ -44,7 +44,9 @@ void ProgressLine::print(std::int64_t framesDone, std::int64_t virtualMicros, do
   const double speed = elapsed > 0 ? virtualSeconds / elapsed : 0;
   if (terminal_) std::fputc('\r', out_);
   std::fputs("auralith-render: ", out_);
-  if (totalFrames_ > 0) std::fprintf(out_, "frame %lld/%lld, ", static_cast<long long>(framesDone), static_cast<long long>(totalFrames_));
+  if (totalFrames_ > 0) {
+    std::fprintf(out_, "frame %lld/%lld, ", static_cast<long long>(framesDone), static_cast<long long>(totalFrames_));
+  }
   std::fprintf(out_, "%.1f/%.1f virtual s, %.1fx real time", virtualSeconds,
                static_cast<double>(totalVirtualMicros_) / 1e6, speed);
   // On a terminal the padding wipes the tail of a longer line before it.

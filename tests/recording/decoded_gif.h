@@ -51,7 +51,7 @@ inline DecodedGif DecodeGif(const std::filesystem::path& path) {
         out.loopsForever = true;
     }
     GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSAL_UNSPECIFIED;
+    control.DisposalMode = -1;  // no control block at all
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     DGifSavedExtensionToGCB(gif, i, &control);
     const GifImageDesc& d = image.ImageDesc;

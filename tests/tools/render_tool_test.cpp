@@ -14,7 +14,7 @@
 
 #include "app/run.h"
 #include "recording/decoded_gif.h"
-#include "recording/render_spec.h"
+#include "recording/render_job.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -107,31 +107,31 @@ TEST(RenderTool, TheSameSeedGivesTheSamePicture) {
 
 using Pixels = std::vector<std::uint32_t>;
 
-std::string ArgsFor(const auralith::recording::RenderSpec& spec, int fps) {
+std::string ArgsFor(const auralith::recording::RenderJob& job, int fps) {
   char seconds[32], seed[32];
-  std::snprintf(seconds, sizeof seconds, "%g", spec.seconds);
-  std::snprintf(seed, sizeof seed, "%g", spec.seed);
-  return "--module " + std::to_string(spec.module) + " --metals " + std::to_string(spec.metals) + " --speed " +
-         std::to_string(spec.speed) + " --size " + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+  std::snprintf(seconds, sizeof seconds, "%g", job.seconds);
+  std::snprintf(seed, sizeof seed, "%g", job.seed);
+  return "--module " + std::to_string(job.module) + " --metals " + std::to_string(job.metals) + " --speed " +
+         std::to_string(job.speed) + " --size " + std::to_string(job.width) + "x" + std::to_string(job.height) +
          " --seconds " + seconds + " --seed " + seed + " --fps " + std::to_string(fps);
 }
 
 // The same run in this process, every present captured, then sampled at k / fps:
 // the screen as last presented at or before that moment, black before the first.
-std::vector<Pixels> ScreensAtSampleTimes(const auralith::recording::RenderSpec& spec, int fps) {
+std::vector<Pixels> ScreensAtSampleTimes(const auralith::recording::RenderJob& job, int fps) {
   using namespace auralith;
   auralith::testing::TempDir dir;
-  EXPECT_TRUE(recording::WriteRenderSettings(spec, dir.path()));
-  platform::HeadlessBackend backend(spec.backendOptions());
+  EXPECT_TRUE(recording::WriteRenderSettings(job, dir.path()));
+  platform::HeadlessBackend backend(job.backendOptions());
   platform::Platform platform(backend, dir.path());
   std::vector<std::pair<std::int64_t, Pixels>> presents;
   backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t t) {
     presents.emplace_back(t, platform::HeadlessBackend::Capture(s, c));
   });
   app::run(platform, "/s");
-  const Pixels black(static_cast<std::size_t>(spec.width) * spec.height, 0);
+  const Pixels black(static_cast<std::size_t>(job.width) * job.height, 0);
   std::vector<Pixels> samples;
-  for (std::int64_t k = 0; k == 0 || k * 1000000 < spec.stopMicros() * fps; ++k) {
+  for (std::int64_t k = 0; k == 0 || k * 1000000 < job.stopMicros() * fps; ++k) {
     const Pixels* shown = &black;
     for (const auto& [t, pixels] : presents)
       if (t * fps <= k * 1000000) shown = &pixels;
@@ -152,23 +152,23 @@ TEST(RenderTool, AGifOfARunDecodesToTheScreensTheRunShowedAtEverySample) {
   for (const Case& c : std::vector<Case>{{3, 7, 20, 3}, {0, 7, 20, 3}, {9, 4, 20, 2}, {8, 7, 7, 2.5}}) {
     SCOPED_TRACE("module " + std::to_string(c.module) + " at " + std::to_string(c.fps) + " fps");
     auralith::testing::TempDir home;
-    auralith::recording::RenderSpec spec;
-    spec.module = c.module;
-    spec.metals = c.metals;
-    spec.width = 160;
-    spec.height = 120;
-    spec.seconds = c.seconds;
-    spec.seed = 4321;
+    auralith::recording::RenderJob job;
+    job.module = c.module;
+    job.metals = c.metals;
+    job.width = 160;
+    job.height = 120;
+    job.seconds = c.seconds;
+    job.seed = 4321;
     const auto gif = home.path() / "run.gif";
-    const Result r = RunTool(ArgsFor(spec, c.fps) + " --quiet --out '" + gif.string() + "'", home.path());
+    const Result r = RunTool(ArgsFor(job, c.fps) + " --quiet --out '" + gif.string() + "'", home.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "") << "--quiet";
 
-    const std::vector<Pixels> expected = ScreensAtSampleTimes(spec, c.fps);
+    const std::vector<Pixels> expected = ScreensAtSampleTimes(job, c.fps);
     const auralith::testing::DecodedGif d = auralith::testing::DecodeGif(gif);
     ASSERT_EQ(d.error, "");
-    EXPECT_EQ(d.width, spec.width);
-    EXPECT_EQ(d.height, spec.height);
+    EXPECT_EQ(d.width, job.width);
+    EXPECT_EQ(d.height, job.height);
     ASSERT_EQ(d.frames.size(), expected.size());
     int elapsed = 0, frameChanges = 0;
     for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -203,16 +203,16 @@ Pixels ReadPng(const std::filesystem::path& path, int& width, int& height) {
 
 TEST(RenderTool, AFolderGetsOneNumberedPicturePerSample) {
   auralith::testing::TempDir home;
-  auralith::recording::RenderSpec spec;
-  spec.module = 7;
-  spec.width = 120;
-  spec.height = 90;
-  spec.seconds = 2;
-  spec.seed = 777;
+  auralith::recording::RenderJob job;
+  job.module = 7;
+  job.width = 120;
+  job.height = 90;
+  job.seconds = 2;
+  job.seed = 777;
   const auto folder = home.path() / "frames";
-  const Result r = RunTool(ArgsFor(spec, 5) + " --out '" + folder.string() + "/'", home.path());
+  const Result r = RunTool(ArgsFor(job, 5) + " --out '" + folder.string() + "/'", home.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<Pixels> expected = ScreensAtSampleTimes(spec, 5);
+  const std::vector<Pixels> expected = ScreensAtSampleTimes(job, 5);
   ASSERT_EQ(expected.size(), 10u);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -224,8 +224,8 @@ TEST(RenderTool, AFolderGetsOneNumberedPicturePerSample) {
     ASSERT_EQ(names[k], name);
     int w = 0, h = 0;
     EXPECT_EQ(ReadPng(folder / name, w, h), expected[k]) << name;
-    EXPECT_EQ(w, spec.width);
-    EXPECT_EQ(h, spec.height);
+    EXPECT_EQ(w, job.width);
+    EXPECT_EQ(h, job.height);
   }
 }
 
@@ -241,8 +241,8 @@ TEST(RenderTool, NamesAndNumbersSelectTheSameModule) {
     std::string first;
     for (const std::string& name : group) {
       const auto png = home.path() / "m.png";
-      const Result r = RunTool("--module " + name + " --seconds 2 --size 160x120 --seed 99 --out '" + png.string() + "'",
-                               home.path());
+      const Result r =
+          RunTool("--module " + name + " --seconds 2 --size 160x120 --seed 99 --out '" + png.string() + "'", home.path());
       ASSERT_EQ(r.status, 0) << name << ": " << r.err;
       std::ifstream in(png, std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in)), {});

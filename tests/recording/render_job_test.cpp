@@ -1,7 +1,7 @@
 // Modules chosen by number or by the name the setup dialog shows.
 #include <gtest/gtest.h>
 
-#include "recording/render_spec.h"
+#include "recording/render_job.h"
 
 namespace {
 

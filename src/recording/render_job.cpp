@@ -1,4 +1,4 @@
-#include "recording/render_spec.h"
+#include "recording/render_job.h"
 
 #include <cctype>
 #include <charconv>
@@ -26,7 +26,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-platform::HeadlessBackend::Options RenderSpec::backendOptions() const {
+platform::HeadlessBackend::Options RenderJob::backendOptions() const {
   platform::HeadlessBackend::Options o;
   o.width = width;
   o.height = height;
@@ -35,14 +35,14 @@ platform::HeadlessBackend::Options RenderSpec::backendOptions() const {
   return o;
 }
 
-bool WriteRenderSettings(const RenderSpec& spec, const std::filesystem::path& folder) {
+bool WriteRenderSettings(const RenderJob& job, const std::filesystem::path& folder) {
   platform::Profile profile(folder);
   bool written = profile.WritePrivateProfileString(settings::IniSection, settings::SaverModuleKey,
-                                                   std::to_string(spec.module), settings::IniFile);
+                                                   std::to_string(job.module), settings::IniFile);
   written &= profile.WritePrivateProfileString(settings::IniSection, settings::SaverMetalsKey,
-                                               std::to_string(spec.metals), settings::IniFile);
+                                               std::to_string(job.metals), settings::IniFile);
   written &= profile.WritePrivateProfileString(settings::IniSection, settings::SaverSpeedKey,
-                                               std::to_string(spec.speed), settings::IniFile);
+                                               std::to_string(job.speed), settings::IniFile);
   return written;
 }
 

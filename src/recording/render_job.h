@@ -12,7 +12,7 @@
 
 namespace auralith::recording {
 
-struct RenderSpec {
+struct RenderJob {
   int module = 3;
   int metals = 7;
   int speed = 2;
@@ -25,9 +25,9 @@ struct RenderSpec {
   platform::HeadlessBackend::Options backendOptions() const;
 };
 
-// Writes the spec's module, metals and speed into CONTROL.INI in `folder`,
+// Writes the job's module, metals and speed into CONTROL.INI in `folder`,
 // where the run will find them; false when the file cannot be written.
-bool WriteRenderSettings(const RenderSpec& spec, const std::filesystem::path& folder);
+bool WriteRenderSettings(const RenderJob& job, const std::filesystem::path& folder);
 
 // A module by number (0..12) or by its name in the setup dialog, in any letter
 // case, with or without the trailing blank two of the names carry.
