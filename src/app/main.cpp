@@ -1,22 +1,91 @@
 // auralith: the screen saver on the real display. The desktop starts it with
 // "/c" for the setup dialog and with anything else to run the saver.
-#include <cstdio>
-#include <exception>
-#include <string>
+#include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/hosted_mode.h"
 #include "app/run.h"
+#include "platform/backends/x11host/x11host_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/profile/profile.h"
 
+namespace {
+
+using namespace auralith;
+
+// The saver's own run on a screen-saver host's window; the host owns input,
+// pointer, locking and the desktop's saver state, so no input ever arrives.
+// A resize ends a run and the next one starts at the new size.
+int RunHosted(const std::string& commandLine, const app::HostedRequest& request) {
+  std::filesystem::path profileFolder = platform::Profile::DefaultDirectory();
+  // Settings from the command line go into a copy of CONTROL.INI of this run's own.
+  std::filesystem::path runFolder;
+  if (request.overridesSettings()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "auralith-hosted-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::fprintf(stderr, "auralith: cannot make a temporary folder\n");
+      return 1;
+    }
+    runFolder = pattern;
+    if (!app::PrepareHostedSettings(request, profileFolder, runFolder)) {
+      std::fprintf(stderr, "auralith: cannot write the run's settings in %s\n", runFolder.c_str());
+      std::error_code ec;
+      std::filesystem::remove_all(runFolder, ec);
+      return 1;
+    }
+    profileFolder = runFolder;
+  }
+  int status = 1;
+  try {
+    platform::X11HostBackend backend(request.window);
+    for (;;) {
+      {
+        platform::Platform platform(backend, profileFolder);
+        app::RunOptions options;
+        options.previousInstance = false;
+        status = app::run(platform, commandLine, options);
+      }
+      if (!backend.restartRequested()) break;
+      backend.beginNextRun();
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "auralith: %s\n", e.what());
+    status = 1;
+  }
+  if (!runFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(runFolder, ec);
+  }
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace auralith;
   // The desktop hands the command line over as one text.
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
+  }
+
+  const app::HostedCommandLine hosted =
+      app::ParseHostedCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
+  if (hosted.hosted) {
+    if (!hosted.error.empty()) {
+      std::fprintf(stderr, "auralith: %s\n", hosted.error.c_str());
+      return 1;
+    }
+    // No single-instance rule here: a host may run its preview and the saver at once.
+    return RunHosted(commandLine, hosted.request);
   }
 
   // A second copy ends at once and silently, before it opens any window.

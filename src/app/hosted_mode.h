@@ -1,0 +1,42 @@
+// Hosted mode: a screen-saver host of X11 starts the program on a window it
+// made, with "--root" (the window's id in XSCREENSAVER_WINDOW) or
+// "--window-id N" (single-dash forms from older hosts too). Only then do
+// "--module", "--metals" and "--speed" mean something: they override
+// CONTROL.INI for that run, since the host's settings dialog can pass nothing
+// but command-line words.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace auralith::app {
+
+struct HostedRequest {
+  unsigned long window = 0;
+  std::optional<int> module;  // 0..12
+  std::optional<int> metals;  // 0..9
+  std::optional<int> speed;   // 0..9
+  bool overridesSettings() const { return module || metals || speed; }
+};
+
+struct HostedCommandLine {
+  bool hosted = false;    // "--root" or "--window-id" was given
+  std::string error;      // set when hosted but the words cannot be used
+  HostedRequest request;
+};
+
+// `words` are the arguments after the program's name; `environmentWindow`
+// is XSCREENSAVER_WINDOW (nullptr when unset).
+HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& words, const char* environmentWindow);
+
+// A window id in hex ("0x1a00007") or decimal; nullopt for anything else or 0.
+std::optional<unsigned long> ParseWindowId(const std::string& text);
+
+// Gives `runFolder` the user's CONTROL.INI from `userFolder` (when there is
+// one) with the request's overrides written into it; false when it cannot.
+bool PrepareHostedSettings(const HostedRequest& request, const std::filesystem::path& userFolder,
+                           const std::filesystem::path& runFolder);
+
+}  // namespace auralith::app

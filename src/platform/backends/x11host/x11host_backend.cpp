@@ -1,0 +1,320 @@
+#include "platform/backends/x11host/x11host_backend.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/present.h"
+
+namespace auralith::platform {
+
+namespace {
+
+// A signal handler may only set a lock-free flag and write to a pipe; the
+// pipe's read end sits in the wait's poll beside the display connection.
+volatile std::sig_atomic_t gTerminateRequested = 0;
+volatile std::sig_atomic_t gWakeFd = -1;
+
+void requestTerminate(int) {
+  const int savedErrno = errno;
+  gTerminateRequested = 1;
+  const int fd = gWakeFd;
+  if (fd >= 0) {
+    const char byte = 't';
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+constexpr std::array<int, 3> kTerminationSignals{SIGTERM, SIGINT, SIGHUP};
+
+// The host may destroy its window at any moment, so a request on it can fail
+// after the fact; Xlib's default handler would end the program with status 1.
+// Errors are only counted: the DestroyNotify that follows ends the run.
+int gXErrors = 0;
+int countXError(Display*, XErrorEvent*) {
+  ++gXErrors;
+  return 0;
+}
+
+class TerminationSignals {
+ public:
+  TerminationSignals() {
+    gTerminateRequested = 0;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("display: cannot make a pipe for signals");
+    readEnd_ = ends[0];
+    writeEnd_ = ends[1];
+    gWakeFd = writeEnd_;
+    struct sigaction action {};
+    action.sa_handler = &requestTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+      sigaction(kTerminationSignals[i], &action, &previous_[i]);
+    }
+  }
+  ~TerminationSignals() {
+    for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+      sigaction(kTerminationSignals[i], &previous_[i], nullptr);
+    }
+    gWakeFd = -1;
+    ::close(readEnd_);
+    ::close(writeEnd_);
+  }
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+  int readEnd() const { return readEnd_; }
+  void drain() const {
+    char bytes[64];
+    while (::read(readEnd_, bytes, sizeof bytes) > 0) {
+    }
+  }
+
+ private:
+  std::array<struct sigaction, kTerminationSignals.size()> previous_{};
+  int readEnd_ = -1;
+  int writeEnd_ = -1;
+};
+
+// Where one 8-bit channel goes in a pixel of the visual, or -1 when the mask
+// is not eight adjacent bits.
+int ChannelShift(unsigned long mask) {
+  if (mask == 0) return -1;
+  const int shift = std::countr_zero(mask);
+  return (mask >> shift) == 0xFF ? shift : -1;
+}
+
+}  // namespace
+
+struct X11HostBackend::Impl {
+  TerminationSignals signals;
+  ::Display* display = nullptr;
+  ::Window window = 0;
+  GC gc = nullptr;
+  XImage* image = nullptr;
+  std::vector<std::uint32_t> pixels;  // the image's rows, 0x00RRGGBB until remapped
+  int width = 0, height = 0;          // of the current run
+  int imageWidth = 0, imageHeight = 0;
+  int pendingWidth = 0, pendingHeight = 0;  // as the window last reported
+  Visual* visual = nullptr;
+  int depth = 0;
+  // Channel positions; `direct` when 0x00RRGGBB is already the visual's layout.
+  int redShift = 16, greenShift = 8, blueShift = 0;
+  std::uint32_t opaqueBits = 0;  // alpha of a 32-bit visual, always full
+  bool direct = true;
+  bool gone = false;
+  bool restart = false;
+  bool terminateSent = false;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+  void releaseImage() {
+    if (image == nullptr) return;
+    image->data = nullptr;  // the pixels are ours
+    XDestroyImage(image);
+    image = nullptr;
+  }
+
+  void makeImage() {
+    releaseImage();
+    imageWidth = std::max(width, 1);
+    imageHeight = std::max(height, 1);
+    pixels.assign(static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(imageHeight), 0);
+    image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                         reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(imageWidth),
+                         static_cast<unsigned>(imageHeight), 32, imageWidth * 4);
+    if (image == nullptr) throw std::runtime_error("display: cannot make an image for the host's window");
+    if (image->bits_per_pixel != 32) {
+      const int bpp = image->bits_per_pixel;
+      releaseImage();
+      throw std::runtime_error("display: the host's window stores " + std::to_string(bpp) +
+                               " bits per pixel; only 32 (depth 24 or 32 true colour) is supported");
+    }
+    // Our pixels are in the machine's order; Xlib swaps for the server if it must.
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  }
+
+  // Rows top..bottom of the image, from 0x00RRGGBB to the visual's layout.
+  void remapRows(int top, int bottom, int columns) {
+    for (int y = top; y <= bottom; ++y) {
+      std::uint32_t* row = pixels.data() + static_cast<std::ptrdiff_t>(y) * imageWidth;
+      for (int x = 0; x < columns; ++x) {
+        const std::uint32_t p = row[x];
+        row[x] = ((p >> 16 & 0xFFu) << redShift) | ((p >> 8 & 0xFFu) << greenShift) |
+                 ((p & 0xFFu) << blueShift) | opaqueBits;
+      }
+    }
+  }
+};
+
+X11HostBackend::X11HostBackend(unsigned long window) : impl_(std::make_unique<Impl>()) {
+  Impl& s = *impl_;
+  s.display = XOpenDisplay(nullptr);
+  if (s.display == nullptr) throw std::runtime_error("display: cannot open the X display (DISPLAY not usable)");
+  XSetErrorHandler(&countXError);
+  s.window = static_cast<::Window>(window);
+  // Selected before the size is read, so a destruction in between still arrives.
+  XSelectInput(s.display, s.window, StructureNotifyMask);
+  XWindowAttributes attributes{};
+  const int errorsBefore = gXErrors;
+  const Status got = XGetWindowAttributes(s.display, s.window, &attributes);
+  XSync(s.display, False);
+  if (got == 0 || gXErrors != errorsBefore) {
+    XCloseDisplay(s.display);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    throw std::runtime_error(std::string("display: no window ") + id + " on the X display");
+  }
+  s.visual = attributes.visual;
+  s.depth = attributes.depth;
+  const int red = ChannelShift(s.visual->red_mask);
+  const int green = ChannelShift(s.visual->green_mask);
+  const int blue = ChannelShift(s.visual->blue_mask);
+  if (s.visual->c_class != TrueColor || (s.depth != 24 && s.depth != 32) || red < 0 || green < 0 || blue < 0) {
+    XCloseDisplay(s.display);
+    throw std::runtime_error("display: the host's window has a depth-" + std::to_string(s.depth) +
+                             " visual of class " + std::to_string(s.visual->c_class) +
+                             "; only 24- or 32-bit true colour with 8 bits per channel is supported");
+  }
+  s.redShift = red;
+  s.greenShift = green;
+  s.blueShift = blue;
+  if (s.depth == 32) {
+    s.opaqueBits = ~static_cast<std::uint32_t>(s.visual->red_mask | s.visual->green_mask | s.visual->blue_mask);
+  }
+  s.direct = red == 16 && green == 8 && blue == 0 && s.opaqueBits == 0;
+  s.gc = XCreateGC(s.display, s.window, 0, nullptr);
+  s.width = s.pendingWidth = attributes.width;
+  s.height = s.pendingHeight = attributes.height;
+  s.makeImage();
+}
+
+X11HostBackend::~X11HostBackend() {
+  Impl& s = *impl_;
+  s.releaseImage();
+  if (s.gc != nullptr) XFreeGC(s.display, s.gc);
+  XCloseDisplay(s.display);
+}
+
+DisplayInfo X11HostBackend::displayInfo() const {
+  DisplayInfo info;
+  info.width = impl_->width;
+  info.height = impl_->height;
+  info.planes = 1;
+  info.bitsPerPixel = 8;
+  return info;
+}
+
+std::int64_t X11HostBackend::nowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - impl_->start)
+      .count();
+}
+
+double X11HostBackend::secondsSinceMidnight() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const time_t seconds = now.tv_sec;
+  tm local{};
+  localtime_r(&seconds, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void X11HostBackend::sleepMicros(std::int64_t micros) {
+  if (micros <= 0) return;
+  // An absolute deadline: a signal that interrupts the sleep costs only the
+  // time it took, and the restart sleeps exactly what is left.
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  const std::int64_t nanos = deadline.tv_nsec + (micros % 1000000) * 1000;
+  deadline.tv_sec += static_cast<time_t>(micros / 1000000 + nanos / 1000000000);
+  deadline.tv_nsec = static_cast<long>(nanos % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+bool X11HostBackend::pollEvent(InputEvent& event) {
+  Impl& s = *impl_;
+  event = InputEvent{};
+  event.kind = InputEvent::Kind::Terminate;
+  if (gTerminateRequested != 0) {
+    gTerminateRequested = 0;
+    s.signals.drain();
+    return true;
+  }
+  while (XPending(s.display) > 0) {
+    XEvent e;
+    XNextEvent(s.display, &e);
+    if (e.type == DestroyNotify && e.xdestroywindow.window == s.window) {
+      s.gone = true;
+    } else if (e.type == ConfigureNotify && e.xconfigure.window == s.window) {
+      s.pendingWidth = e.xconfigure.width;
+      s.pendingHeight = e.xconfigure.height;
+      if (s.pendingWidth != s.width || s.pendingHeight != s.height) s.restart = true;
+    }
+  }
+  // Once per run: the end is under way after the first.
+  if ((s.gone || s.restart) && !s.terminateSent) {
+    s.terminateSent = true;
+    return true;
+  }
+  return false;
+}
+
+void X11HostBackend::waitForEvent(std::int64_t untilMicros) {
+  Impl& s = *impl_;
+  if (gTerminateRequested != 0 || XPending(s.display) > 0) return;
+  const std::int64_t left = untilMicros - nowMicros();
+  if (left <= 0) return;
+  // Whole milliseconds, rounded up: waking early would only lead to another wait.
+  const std::int64_t millis = std::min<std::int64_t>((left + 999) / 1000, 1000 * 1000);
+  pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.signals.readEnd(), POLLIN, 0}};
+  ::poll(fds, 2, static_cast<int>(millis));
+}
+
+void X11HostBackend::present(const IndexedSurface& screen, const ColourTable& colours, bool paletteChanged) {
+  Impl& s = *impl_;
+  if (s.gone) return;
+  // The image is remade only for the next run, so it always has the run's
+  // size; a screen of any other size is not this run's.
+  if (screen.width() != s.imageWidth || screen.height() != s.imageHeight) return;
+  const int columns = s.imageWidth;
+  const int rows = s.imageHeight;
+  const int top = paletteChanged ? 0 : std::max(screen.dirtyTop(), 0);
+  const int bottom = paletteChanged ? rows - 1 : std::min(screen.dirtyBottom(), rows - 1);
+  if (top > bottom) return;
+  ConvertRows(screen, colours, s.pixels.data(), s.imageWidth, top, bottom);
+  if (!s.direct) s.remapRows(top, bottom, columns);
+  XPutImage(s.display, s.window, s.gc, s.image, 0, top, 0, top, static_cast<unsigned>(columns),
+            static_cast<unsigned>(bottom - top + 1));
+  XFlush(s.display);
+}
+
+bool X11HostBackend::restartRequested() const { return impl_->restart && !impl_->gone; }
+
+bool X11HostBackend::windowGone() const { return impl_->gone; }
+
+void X11HostBackend::beginNextRun() {
+  Impl& s = *impl_;
+  s.restart = false;
+  s.terminateSent = false;
+  s.width = s.pendingWidth;
+  s.height = s.pendingHeight;
+  s.makeImage();
+}
+
+}  // namespace auralith::platform

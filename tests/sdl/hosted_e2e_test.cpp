@@ -1,0 +1,223 @@
+// The real binary in hosted mode on a private Xvfb: drawing into a window the
+// test made, as a screen-saver host would, found by "--window-id" or by
+// "--root" with XSCREENSAVER_WINDOW. It opens no window of its own, grabs
+// nothing, starts afresh at a new size when the window is resized, and ends
+// with status 0 when the window is destroyed or on SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdl/x_host_window.h"
+#include "sdl/x_windows.h"
+#include "sdl/xvfb_server.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using auralith::testing::HostWindow;
+using auralith::testing::ScreenImage;
+using auralith::testing::XvfbServer;
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "auralith-hosted-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env(extraEnv);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool overridden = entry.rfind("XSCREENSAVER_WINDOW=", 0) == 0;
+    for (const std::string& x : extraEnv) overridden |= entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1);
+    if (!overridden) env.push_back(entry);
+  }
+  std::vector<char*> a, e;
+  for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  pid_t pid = -1;
+  return posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) == 0 ? pid : -1;
+}
+
+// The exit status (128 + signal for a death by signal), or -1 while it still runs.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  do {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(10ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return -1;
+}
+
+// Ends a process the test started should an assertion leave it running.
+struct Reaper {
+  pid_t pid = -1;
+  ~Reaper() {
+    if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// Silver grey, gold and copper all have red >= green >= blue; counted in the
+// rectangle x0 <= x < x1, y0 <= y < y1.
+int CountMetalPixels(const ScreenImage& img, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t p = img.at(x, y);
+      const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (p != 0 && r >= g && g >= b) ++n;
+    }
+  }
+  return n;
+}
+
+int CountChanged(const ScreenImage& a, const ScreenImage& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+std::string Hex(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Session {
+  XvfbServer x{"800x600x24"};
+  Folder config, runtime;
+  std::filesystem::path ini;
+  std::vector<std::string> env;
+  explicit Session(const std::string& iniText) {
+    std::filesystem::create_directories(config.path() / "auralith");
+    ini = config.path() / "auralith" / "CONTROL.INI";
+    std::ofstream(ini, std::ios::binary) << iniText;
+    env = {"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + config.path().string(),
+           "XDG_RUNTIME_DIR=" + runtime.path().string()};
+  }
+};
+
+const std::string kMetalIni = "[Screen Saver.Auralith]\nSaverModule=3\nSaverMetals=7\nSaverSpeed=3\n";
+
+TEST(HostedEndToEnd, DrawsIntoTheWindowByIdFollowsAResizeAndEndsWhenTheWindowGoes) {
+  Session s(kMetalIni);
+  if (!s.x.running()) GTEST_SKIP() << "no Xvfb: " << s.x.failure();
+  HostWindow window(s.x.display(), 320, 200);
+  ASSERT_TRUE(window.ready());
+
+  Reaper saver{Spawn({AURALITH_BINARY, "--window-id", Hex(window.id())}, s.env)};
+  ASSERT_GT(saver.pid, 0);
+  std::this_thread::sleep_for(2500ms);
+  ASSERT_EQ(WaitFor(saver.pid, 10ms), -1) << "it must still run";
+
+  const ScreenImage first = window.grab();
+  std::this_thread::sleep_for(500ms);
+  const ScreenImage second = window.grab();
+  ASSERT_EQ(second.width, 320);
+  EXPECT_GT(CountMetalPixels(second, 0, 0, 320, 200), 320 * 200 / 50) << "metal-coloured pixels in the window";
+  EXPECT_GT(CountChanged(first, second), 300) << "the colours flow between two pictures";
+  // The host's window is the only one, and the host keeps pointer and keyboard to itself.
+  EXPECT_EQ(auralith::testing::MappedTopLevels(s.x.display()).size(), 1u);
+  EXPECT_FALSE(auralith::testing::PointerGrabbedElsewhere(s.x.display()));
+  EXPECT_FALSE(auralith::testing::KeyboardGrabbedElsewhere(s.x.display()));
+
+  // Larger: the part that was not there before gets drawn by the fresh start.
+  window.resize(640, 480);
+  std::this_thread::sleep_for(3s);
+  ASSERT_EQ(WaitFor(saver.pid, 10ms), -1) << "a resize must not end it";
+  const ScreenImage larger = window.grab();
+  ASSERT_EQ(larger.width, 640);
+  EXPECT_GT(CountMetalPixels(larger, 320, 200, 640, 480), 320 * 280 / 50) << "the new part of the window";
+
+  window.destroy();
+  EXPECT_EQ(WaitFor(saver.pid, 5s), 0) << "128 + n is a death by signal n; -1 still running";
+  EXPECT_EQ(Slurp(s.ini), kMetalIni);
+}
+
+TEST(HostedEndToEnd, RootTakesTheWindowFromTheEnvironmentTheCommandLineOverridesControlIniAndSigtermEndsIt) {
+  // CONTROL.INI chooses an empty-looking run (module 0 with metals 0); the words choose the metal one.
+  const std::string ini = "[Screen Saver.Auralith]\nSaverModule=0\nSaverMetals=0\nSaverSpeed=0\n";
+  Session s(ini);
+  if (!s.x.running()) GTEST_SKIP() << "no Xvfb: " << s.x.failure();
+  HostWindow window(s.x.display(), 400, 300);
+  ASSERT_TRUE(window.ready());
+  std::vector<std::string> env = s.env;
+  env.push_back("XSCREENSAVER_WINDOW=" + std::to_string(window.id()));  // decimal this time
+
+  Reaper saver{Spawn({AURALITH_BINARY, "-root", "--module", "3", "--metals", "7", "--speed", "3"}, env)};
+  ASSERT_GT(saver.pid, 0);
+  std::this_thread::sleep_for(2500ms);
+  ASSERT_EQ(WaitFor(saver.pid, 10ms), -1) << "it must still run";
+  const ScreenImage first = window.grab();
+  std::this_thread::sleep_for(500ms);
+  const ScreenImage second = window.grab();
+  // Module 3 fills about a third of the window with metal; CONTROL.INI's own
+  // choice would leave it under a fiftieth.
+  EXPECT_GT(CountMetalPixels(second, 0, 0, 400, 300), 400 * 300 / 8) << "the module of the command line";
+  EXPECT_GT(CountChanged(first, second), 300);
+
+  // Stopped and continued as a host does around its unlock dialog: it goes on.
+  ::kill(saver.pid, SIGSTOP);
+  std::this_thread::sleep_for(700ms);
+  ::kill(saver.pid, SIGCONT);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(WaitFor(saver.pid, 10ms), -1);
+  const ScreenImage third = window.grab();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GT(CountChanged(third, window.grab()), 300) << "drawing goes on after SIGCONT";
+
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(saver.pid, SIGTERM);
+  const int status = WaitFor(saver.pid, 5s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+  EXPECT_EQ(status, 0) << "128 + n is a death by signal n; -1 still running";
+  std::printf("ended %lld ms after SIGTERM\n", static_cast<long long>(took.count()));
+  EXPECT_EQ(Slurp(s.ini), ini) << "the overrides are for this run only";
+  EXPECT_TRUE(window.ready());
+}
+
+TEST(HostedEndToEnd, AWindowThatDoesNotExistOrNoWindowAtAllIsAnErrorWithStatusOne) {
+  Session s(kMetalIni);
+  if (!s.x.running()) GTEST_SKIP() << "no Xvfb: " << s.x.failure();
+  const std::vector<std::vector<std::string>> commands{
+      {AURALITH_BINARY, "--window-id", "0x7ffffff"}, {AURALITH_BINARY, "--window-id", "zero"},
+      {AURALITH_BINARY, "--root"}};
+  for (const auto& command : commands) {
+    Reaper run{Spawn(command, s.env)};
+    ASSERT_GT(run.pid, 0);
+    EXPECT_EQ(WaitFor(run.pid, 5s), 1) << command[1] << " " << (command.size() > 2 ? command[2] : "");
+  }
+}
+
+}  // namespace

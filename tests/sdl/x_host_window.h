@@ -1,0 +1,33 @@
+// A window the test makes on an X server, as a screen-saver host makes one
+// for its hack: mapped at the top left, black, on a connection of the test's
+// own. Kept apart from the tests because Xlib's macros clash with other headers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sdl/x_screen.h"
+
+namespace auralith::testing {
+
+class HostWindow {
+ public:
+  HostWindow(const std::string& display, int width, int height);
+  ~HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  bool ready() const;
+  unsigned long id() const;
+  void resize(int width, int height);
+  // Destroys the window now (the destructor then does nothing more to it).
+  void destroy();
+  // What the window shows; empty once destroyed.
+  ScreenImage grab() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace auralith::testing
