@@ -136,17 +136,10 @@ TEST_P(SignalEndToEnd, EndsWithStatusZeroAndLeavesControlIniWhole) {
 
 INSTANTIATE_TEST_SUITE_P(AllSignals, SignalEndToEnd,
                          ::testing::Values(Case{SIGTERM, State::Drawing}, Case{SIGINT, State::Drawing},
-                                           Case{SIGHUP, State::Drawing}),
-                         Name);
-
-// Off for now: with the prompt or the setup dialog idle, the backend's wait for
-// input does not wake on a termination signal, so the program goes on until the
-// next event (seen: still running 15 s after the signal). Turn on once the wait
-// wakes on the signal.
-INSTANTIATE_TEST_SUITE_P(DISABLED_AllSignalsInDialogs, SignalEndToEnd,
-                         ::testing::Values(Case{SIGTERM, State::PromptOpen}, Case{SIGINT, State::PromptOpen},
-                                           Case{SIGHUP, State::PromptOpen}, Case{SIGTERM, State::SetupDialog},
-                                           Case{SIGINT, State::SetupDialog}, Case{SIGHUP, State::SetupDialog}),
+                                           Case{SIGHUP, State::Drawing}, Case{SIGTERM, State::PromptOpen},
+                                           Case{SIGINT, State::PromptOpen}, Case{SIGHUP, State::PromptOpen},
+                                           Case{SIGTERM, State::SetupDialog}, Case{SIGINT, State::SetupDialog},
+                                           Case{SIGHUP, State::SetupDialog}),
                          Name);
 
 }  // namespace
