@@ -61,8 +61,10 @@ TEST_F(InstallTest, PutsEveryFileWhereItsUsersLook) {
   const std::string desktop = Slurp(prefix_ / "share" / "applications" / "screensavers" / "auralith.desktop");
   ASSERT_FALSE(desktop.empty());
   EXPECT_EQ(desktop.rfind("[Desktop Entry]\n", 0), 0u);
-  EXPECT_NE(desktop.find("\nExec=/"), std::string::npos) << "an absolute path: MATE runs hacks only from its folders";
-  EXPECT_NE(desktop.find("/xscreensaver/auralith --root\n"), std::string::npos);
+  // The full path under the prefix given to the install: MATE runs hacks only from its folders.
+  EXPECT_NE(desktop.find("\nExec=" + (prefix_ / "libexec" / "xscreensaver" / "auralith").string() + " --root\n"),
+            std::string::npos)
+      << desktop;
   EXPECT_NE(desktop.find("\nCategories=Screensaver;\n"), std::string::npos);
   EXPECT_EQ(desktop.find('@'), std::string::npos) << "every placeholder filled in";
 }
