@@ -207,6 +207,36 @@ TEST(HostedEndToEnd, RootTakesTheWindowFromTheEnvironmentTheCommandLineOverrides
   EXPECT_TRUE(window.ready());
 }
 
+TEST(HostedEndToEnd, DrawsIntoAThirtyTwoBitTrueColourWindow) {
+  Session s(kMetalIni);
+  if (!s.x.running()) GTEST_SKIP() << "no Xvfb: " << s.x.failure();
+  HostWindow window(s.x.display(), 320, 200, 32);
+  if (!window.ready()) GTEST_SKIP() << "no 32-bit true-colour visual on this server";
+  Reaper saver{Spawn({AURALITH_BINARY, "--window-id", std::to_string(window.id())}, s.env)};
+  ASSERT_GT(saver.pid, 0);
+  std::this_thread::sleep_for(2500ms);
+  ASSERT_EQ(WaitFor(saver.pid, 10ms), -1) << "it must still run";
+  const ScreenImage first = window.grab();
+  std::this_thread::sleep_for(500ms);
+  const ScreenImage second = window.grab();
+  EXPECT_GT(CountMetalPixels(second, 0, 0, 320, 200), 320 * 200 / 8);
+  EXPECT_GT(CountChanged(first, second), 300);
+  ::kill(saver.pid, SIGINT);
+  EXPECT_EQ(WaitFor(saver.pid, 5s), 0);
+}
+
+TEST(HostedEndToEnd, APaletteVisualIsRefusedWithStatusOne) {
+  XvfbServer x("640x480x8");
+  if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
+  HostWindow window(x.display(), 100, 100);
+  ASSERT_TRUE(window.ready());
+  Folder config;
+  Reaper run{Spawn({AURALITH_BINARY, "--window-id", Hex(window.id())},
+                   {"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + config.path().string()})};
+  ASSERT_GT(run.pid, 0);
+  EXPECT_EQ(WaitFor(run.pid, 5s), 1);
+}
+
 TEST(HostedEndToEnd, AWindowThatDoesNotExistOrNoWindowAtAllIsAnErrorWithStatusOne) {
   Session s(kMetalIni);
   if (!s.x.running()) GTEST_SKIP() << "no Xvfb: " << s.x.failure();

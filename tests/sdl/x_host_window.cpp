@@ -11,7 +11,8 @@ struct HostWindow::State {
   int width = 0, height = 0;
 };
 
-HostWindow::HostWindow(const std::string& display, int width, int height) : state_(std::make_unique<State>()) {
+HostWindow::HostWindow(const std::string& display, int width, int height, int depth)
+    : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.display = XOpenDisplay(display.c_str());
   if (s.display == nullptr) return;
@@ -19,9 +20,25 @@ HostWindow::HostWindow(const std::string& display, int width, int height) : stat
   XSetWindowAttributes attributes{};
   attributes.background_pixel = BlackPixel(s.display, screen);
   attributes.override_redirect = True;
-  s.window = XCreateWindow(s.display, RootWindow(s.display, screen), 0, 0, static_cast<unsigned>(width),
-                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                           CWBackPixel | CWOverrideRedirect, &attributes);
+  const Window root = RootWindow(s.display, screen);
+  if (depth == 32) {
+    XVisualInfo info{};
+    if (XMatchVisualInfo(s.display, screen, 32, TrueColor, &info) == 0) {
+      XCloseDisplay(s.display);
+      s.display = nullptr;
+      return;
+    }
+    attributes.colormap = XCreateColormap(s.display, root, info.visual, AllocNone);
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0xFF000000ul;
+    s.window = XCreateWindow(s.display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                             32, InputOutput, info.visual,
+                             CWBackPixel | CWBorderPixel | CWColormap | CWOverrideRedirect, &attributes);
+  } else {
+    s.window = XCreateWindow(s.display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                             CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect,
+                             &attributes);
+  }
   XMapRaised(s.display, s.window);
   XSync(s.display, False);
   s.width = width;

@@ -12,7 +12,9 @@ namespace auralith::testing {
 
 class HostWindow {
  public:
-  HostWindow(const std::string& display, int width, int height);
+  // `depth` 32 asks for a 32-bit true-colour visual (with alpha), as
+  // compositing hosts may use; 0 takes the parent's.
+  HostWindow(const std::string& display, int width, int height, int depth = 0);
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;

@@ -187,8 +187,13 @@ X11HostBackend::X11HostBackend(unsigned long window) : impl_(std::make_unique<Im
   const int blue = ChannelShift(s.visual->blue_mask);
   if (s.visual->c_class != TrueColor || (s.depth != 24 && s.depth != 32) || red < 0 || green < 0 || blue < 0) {
     XCloseDisplay(s.display);
-    throw std::runtime_error("display: the host's window has a depth-" + std::to_string(s.depth) +
-                             " visual of class " + std::to_string(s.visual->c_class) +
+    static constexpr const char* kClassNames[] = {"StaticGray", "GrayScale", "StaticColor",
+                                                  "PseudoColor", "TrueColor", "DirectColor"};
+    const int visualClass = s.visual->c_class;
+    const std::string className =
+        visualClass >= 0 && visualClass < 6 ? kClassNames[visualClass] : "class " + std::to_string(visualClass);
+    throw std::runtime_error("display: the host's window has a depth-" + std::to_string(s.depth) + " " + className +
+                             " visual" +
                              "; only 24- or 32-bit true colour with 8 bits per channel is supported");
   }
   s.redShift = red;
