@@ -5,7 +5,6 @@
 // with status 0 when the window is destroyed or on SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,13 +17,22 @@
 #include <thread>
 #include <vector>
 
+#include "sdl/child_process.h"
 #include "sdl/x_host_window.h"
 #include "sdl/x_windows.h"
 #include "sdl/xvfb_server.h"
 
-extern char** environ;
 
 namespace {
+
+using auralith::testing::WaitFor;
+
+// Runs the real program with the given environment; an inherited
+// XSCREENSAVER_WINDOW never leaks in from the test's own surroundings.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  return auralith::testing::Spawn(argv, extraEnv, {"XSCREENSAVER_WINDOW"});
+}
+
 
 using namespace std::chrono_literals;
 using auralith::testing::HostWindow;
@@ -43,34 +51,6 @@ class Folder {
  private:
   std::filesystem::path path_;
 };
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> env(extraEnv);
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool overridden = entry.rfind("XSCREENSAVER_WINDOW=", 0) == 0;
-    for (const std::string& x : extraEnv) overridden |= entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1);
-    if (!overridden) env.push_back(entry);
-  }
-  std::vector<char*> a, e;
-  for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  pid_t pid = -1;
-  return posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) == 0 ? pid : -1;
-}
-
-// The exit status (128 + signal for a death by signal), or -1 while it still runs.
-int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  do {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(10ms);
-  } while (std::chrono::steady_clock::now() < end);
-  return -1;
-}
 
 // Ends a process the test started should an assertion leave it running.
 struct Reaper {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,12 +19,15 @@
 
 #include "password/password_codec.h"
 #include "sdl/x_grab.h"
+#include "sdl/child_process.h"
 #include "sdl/x_screen.h"
 #include "sdl/xvfb_server.h"
 
-extern char** environ;
-
 namespace {
+
+using auralith::testing::Spawn;
+using auralith::testing::TempFolder;
+using auralith::testing::WaitFor;
 
 using namespace std::chrono_literals;
 using auralith::testing::GrabAttempt;
@@ -35,50 +37,6 @@ using auralith::testing::ScreenImage;
 using auralith::testing::TryGrabKeyboard;
 using auralith::testing::TryGrabPointer;
 using auralith::testing::XvfbServer;
-
-class Folder {
- public:
-  Folder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "auralith-pw-e2e-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool overridden = false;
-    for (const auto& x : extraEnv)
-      if (entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1)) overridden = true;
-    if (!overridden) env.push_back(entry);
-  }
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> a, e;
-  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) != 0) return -1;
-  return pid;
-}
-
-// The exit status once the process ends within `limit`, else -1.
-int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < limit) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(10ms);
-  }
-  return -1;
-}
 
 // Title bars are dark blue; the metal palette never shows a pure blue.
 int TitleBarPixels(const ScreenImage& img) {
@@ -122,7 +80,7 @@ TEST(PasswordEndToEnd, OnlyThePasswordEndsAProtectedSaver) {
   if (!ProgramAvailable("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   XvfbServer x("800x600x24");
   if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
-  Folder config, runtime;
+  TempFolder config, runtime;
   std::filesystem::create_directories(config.path() / "auralith");
   std::string encoded = "secret";
   auralith::password::EncodePassword(encoded);

@@ -2,7 +2,6 @@
 // metal, a second copy ends at once, and two mouse movements end it cleanly.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,66 +13,21 @@
 #include <thread>
 #include <vector>
 
+#include "sdl/child_process.h"
 #include "sdl/x_screen.h"
 #include "sdl/xvfb_server.h"
 
-extern char** environ;
-
 namespace {
+
+using auralith::testing::Spawn;
+using auralith::testing::TempFolder;
+using auralith::testing::WaitFor;
 
 using namespace std::chrono_literals;
 using auralith::testing::GrabScreen;
 using auralith::testing::ProgramAvailable;
 using auralith::testing::ScreenImage;
 using auralith::testing::XvfbServer;
-
-class Folder {
- public:
-  Folder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "auralith-e2e-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Starts `program args...` with extra environment entries; returns its pid.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry = *e;
-    bool overridden = false;
-    for (const auto& x : extraEnv)
-      if (entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1)) overridden = true;
-    if (!overridden) env.push_back(entry);
-  }
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> a, e;
-  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) != 0) return -1;
-  return pid;
-}
-
-// Waits up to `limit` for the process to end; its exit status, or -1 if it is still running.
-int WaitFor(pid_t pid, std::chrono::milliseconds limit, std::chrono::milliseconds* took = nullptr) {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < limit) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  return -1;
-}
 
 int CountMetalPixels(const ScreenImage& img) {
   // The three-metal palette: silver grey, gold and copper all have red >= green >= blue.
@@ -89,7 +43,7 @@ TEST(SaverEndToEnd, CoversTheScreenWithMovingMetalAndEndsOnTheSecondMouseMovemen
   if (!ProgramAvailable("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   XvfbServer x("800x600x24");
   if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
-  Folder config, runtime;
+  TempFolder config, runtime;
   std::filesystem::create_directories(config.path() / "auralith");
   std::ofstream(config.path() / "auralith" / "CONTROL.INI")
       << "[Screen Saver.Auralith]\nSaverModule=3\nSaverMetals=7\nSaverSpeed=3\n";
@@ -136,7 +90,7 @@ TEST(SaverEndToEnd, CoversTheScreenWithMovingMetalAndEndsOnTheSecondMouseMovemen
 }
 
 TEST(SaverEndToEnd, WithoutADisplayItSaysWhyAndFails) {
-  Folder config, runtime;
+  TempFolder config, runtime;
   const pid_t p = Spawn({AURALITH_BINARY, "/s"}, {"DISPLAY=:9999", "XDG_CONFIG_HOME=" + config.path().string(),
                                                   "XDG_RUNTIME_DIR=" + runtime.path().string()});
   ASSERT_GT(p, 0);
@@ -147,7 +101,7 @@ TEST(SaverEndToEnd, WithoutADisplayItSaysWhyAndFails) {
 TEST(SaverEndToEnd, TerminationSignalRestoresAndExitsZero) {
   XvfbServer x("640x480x24");
   if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
-  Folder config, runtime;
+  TempFolder config, runtime;
   const pid_t saver = Spawn({AURALITH_BINARY}, {"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + config.path().string(),
                                                 "XDG_RUNTIME_DIR=" + runtime.path().string(), "SDL_VIDEODRIVER=x11"});
   ASSERT_GT(saver, 0);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,12 +20,15 @@
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/toolkit/application.h"
+#include "sdl/child_process.h"
 #include "sdl/x_screen.h"
 #include "sdl/xvfb_server.h"
 
-extern char** environ;
-
 namespace {
+
+using auralith::testing::Spawn;
+using auralith::testing::TempFolder;
+using auralith::testing::WaitFor;
 
 using namespace std::chrono_literals;
 using auralith::testing::GrabScreen;
@@ -36,36 +38,6 @@ using auralith::testing::XvfbServer;
 namespace platform = auralith::platform;
 
 constexpr int kW = 800, kH = 600;
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  // The given entries replace inherited ones of the same name (DISPLAY above all).
-  std::vector<std::string> all;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const auto& x : env)
-      if (entry.compare(0, entry.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
-    if (!replaced) all.push_back(entry);
-  }
-  all.insert(all.end(), env.begin(), env.end());
-  std::vector<char*> a, e;
-  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const auto& s : all) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  pid_t pid = -1;
-  return posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) == 0 ? pid : -1;
-}
-
-int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < limit) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(10ms);
-  }
-  return -1;
-}
 
 void SavePng(const ScreenImage& img, const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "wb");

@@ -4,7 +4,6 @@
 // CONTROL.INI byte for byte as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,11 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "sdl/child_process.h"
 #include "sdl/xvfb_server.h"
 
-extern char** environ;
 
 namespace {
+
+using auralith::testing::Spawn;
+using auralith::testing::WaitFor;
 
 using namespace std::chrono_literals;
 using auralith::testing::ProgramAvailable;
@@ -43,34 +45,6 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
-
-pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> env(extraEnv);
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool overridden = false;
-    for (const std::string& x : extraEnv) overridden |= entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1);
-    if (!overridden) env.push_back(entry);
-  }
-  std::vector<char*> a, e;
-  for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
-  e.push_back(nullptr);
-  pid_t pid = -1;
-  return posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), e.data()) == 0 ? pid : -1;
-}
-
-// The exit status (128 + signal for a death by signal), or -1 while it still runs.
-int WaitUpTo(pid_t pid, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  do {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(10ms);
-  } while (std::chrono::steady_clock::now() < end);
-  return -1;
-}
 
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,10 +83,10 @@ TEST_P(SignalEndToEnd, EndsWithStatusZeroAndLeavesControlIniWhole) {
 
   const std::vector<std::string> env{"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + config.path().string(),
                                      "XDG_RUNTIME_DIR=" + runtime.path().string(), "SDL_VIDEODRIVER=x11"};
-  const pid_t program = Start({AURALITH_BINARY, c.state == State::SetupDialog ? "/c" : "/s"}, env);
+  const pid_t program = Spawn({AURALITH_BINARY, c.state == State::SetupDialog ? "/c" : "/s"}, env);
   ASSERT_GT(program, 0);
   std::this_thread::sleep_for(1500ms);
-  ASSERT_EQ(WaitUpTo(program, 10ms), -1) << "it must still run";
+  ASSERT_EQ(WaitFor(program, 10ms), -1) << "it must still run";
   if (c.state == State::PromptOpen) {
     // The second movement would end an unprotected saver; this one asks instead.
     const std::string move = "DISPLAY=" + x.display() + " xdotool mousemove ";
@@ -120,11 +94,11 @@ TEST_P(SignalEndToEnd, EndsWithStatusZeroAndLeavesControlIniWhole) {
     std::this_thread::sleep_for(200ms);
     ASSERT_EQ(std::system((move + "300 200").c_str()), 0);
     std::this_thread::sleep_for(700ms);
-    ASSERT_EQ(WaitUpTo(program, 10ms), -1) << "a protected saver waits for the password";
+    ASSERT_EQ(WaitFor(program, 10ms), -1) << "a protected saver waits for the password";
   }
 
   ::kill(program, c.signal);
-  const int status = WaitUpTo(program, 15s);
+  const int status = WaitFor(program, 15s);
   if (status == -1) ::kill(program, SIGKILL), ::waitpid(program, nullptr, 0);
   EXPECT_EQ(status, 0) << "128 + n is a death by signal n";
   EXPECT_EQ(Slurp(ini), text);
