@@ -19,30 +19,11 @@
 
 #include "platform/backends/sdl/sdl_handles.h"
 #include "platform/backends/sdl/shown_window.h"
+#include "platform/termination_signals.h"
 
 namespace auralith::platform {
 
 namespace {
-
-// A signal handler may only set a lock-free flag and write to a pipe;
-// pollEvent turns the flag into a Terminate event at the next yield, and the
-// byte in the pipe wakes a wait for events. Being touched from a handler is
-// what forces these two values to live at file scope.
-volatile std::sig_atomic_t gTerminateRequested = 0;
-volatile std::sig_atomic_t gWakeFd = -1;
-
-void requestTerminate(int) {
-  const int savedErrno = errno;
-  gTerminateRequested = 1;
-  const int fd = gWakeFd;
-  if (fd >= 0) {
-    const char byte = 't';
-    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-  }
-  errno = savedErrno;
-}
-
-constexpr std::array<int, 3> kTerminationSignals{SIGTERM, SIGINT, SIGHUP};
 
 using sdl::fail;
 using sdl::RendererPtr;
@@ -90,61 +71,33 @@ class VideoSession {
   VideoSession& operator=(const VideoSession&) = delete;
 };
 
-// Catches the termination signals while the backend lives. SDL's wait for
-// events does not end for a signal, so a thread of ours reads the handler's
-// pipe and wakes the wait with an event of its own.
-class TerminationSignals {
+// SDL's wait for events does not end for a signal, so a thread of ours reads
+// the signal pipe and wakes the wait with an event of its own.
+class SignalWatcher {
  public:
-  TerminationSignals() {
-    gTerminateRequested = 0;
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("display: cannot make a pipe for signals");
-    readEnd_ = ends[0];
-    writeEnd_ = ends[1];
-    // The handler must never block on a full pipe; one byte already waiting is enough.
-    ::fcntl(writeEnd_, F_SETFL, ::fcntl(writeEnd_, F_GETFL) | O_NONBLOCK);
-    watcher_ = std::thread([this] { watch(); });
-    gWakeFd = writeEnd_;
-    struct sigaction action {};
-    action.sa_handler = &requestTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
-      sigaction(kTerminationSignals[i], &action, &previous_[i]);
-    }
-  }
-  ~TerminationSignals() {
-    for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
-      sigaction(kTerminationSignals[i], &previous_[i], nullptr);
-    }
-    gWakeFd = -1;
-    const char quit = 'q';
-    while (::write(writeEnd_, &quit, 1) < 0 && errno == EINTR) {
-    }
+  SignalWatcher() : watcher_([this] { watch(); }) {}
+  ~SignalWatcher() {
+    signals_.write('q');
     watcher_.join();
-    ::close(readEnd_);
-    ::close(writeEnd_);
   }
-  TerminationSignals(const TerminationSignals&) = delete;
-  TerminationSignals& operator=(const TerminationSignals&) = delete;
+  SignalWatcher(const SignalWatcher&) = delete;
+  SignalWatcher& operator=(const SignalWatcher&) = delete;
 
  private:
   void watch() const {
     for (;;) {
       char byte = 0;
-      const ssize_t got = ::read(readEnd_, &byte, 1);
+      const ssize_t got = ::read(signals_.readFd(), &byte, 1);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0 || byte == 'q') return;
-      // Any event ends the wait; pollEvent reports the flag before it.
+      // Any event ends the wait; pollEvent reports the request before it.
       SDL_Event wake{};
       wake.type = SDL_USEREVENT;
       SDL_PushEvent(&wake);
     }
   }
 
-  std::array<struct sigaction, kTerminationSignals.size()> previous_{};
-  int readEnd_ = -1;
-  int writeEnd_ = -1;
+  TerminationSignals signals_{TerminationSignals::Reading::Blocking};
   std::thread watcher_;
 };
 
@@ -246,7 +199,7 @@ struct SdlBackend::Impl {
 
   // Declaration order is teardown order reversed: SDL goes last.
   VideoSession video;
-  TerminationSignals signals;
+  SignalWatcher signals;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   SDL_Rect primary{};
   int scale = 1;
@@ -598,8 +551,7 @@ void SdlBackend::grabInput(const ScreenWindow* window) {
 
 bool SdlBackend::pollEvent(InputEvent& event) {
   Impl& s = *impl_;
-  if (gTerminateRequested != 0) {
-    gTerminateRequested = 0;
+  if (TerminationSignals::takeRequest()) {
     event = s.make(InputEvent::Kind::Terminate);
     return true;
   }
@@ -623,7 +575,7 @@ bool SdlBackend::pollEvent(InputEvent& event) {
 
 void SdlBackend::waitForEvent(std::int64_t untilMicros) {
   Impl& s = *impl_;
-  if (gTerminateRequested != 0 || !s.pending.empty()) return;
+  if (TerminationSignals::requested() || !s.pending.empty()) return;
   const std::int64_t left = untilMicros - nowMicros();
   if (left <= 0) return;
   // Whole milliseconds, rounded up: waking early would only lead to another wait.

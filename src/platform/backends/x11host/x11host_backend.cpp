@@ -19,28 +19,11 @@
 #include <vector>
 
 #include "platform/present.h"
+#include "platform/termination_signals.h"
 
 namespace auralith::platform {
 
 namespace {
-
-// A signal handler may only set a lock-free flag and write to a pipe; the
-// pipe's read end sits in the wait's poll beside the display connection.
-volatile std::sig_atomic_t gTerminateRequested = 0;
-volatile std::sig_atomic_t gWakeFd = -1;
-
-void requestTerminate(int) {
-  const int savedErrno = errno;
-  gTerminateRequested = 1;
-  const int fd = gWakeFd;
-  if (fd >= 0) {
-    const char byte = 't';
-    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-  }
-  errno = savedErrno;
-}
-
-constexpr std::array<int, 3> kTerminationSignals{SIGTERM, SIGINT, SIGHUP};
 
 // The host may destroy its window at any moment, so a request on it can fail
 // after the fact; Xlib's default handler would end the program with status 1.
@@ -50,47 +33,6 @@ int countXError(Display*, XErrorEvent*) {
   ++gXErrors;
   return 0;
 }
-
-class TerminationSignals {
- public:
-  TerminationSignals() {
-    gTerminateRequested = 0;
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("display: cannot make a pipe for signals");
-    readEnd_ = ends[0];
-    writeEnd_ = ends[1];
-    gWakeFd = writeEnd_;
-    struct sigaction action {};
-    action.sa_handler = &requestTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
-      sigaction(kTerminationSignals[i], &action, &previous_[i]);
-    }
-  }
-  ~TerminationSignals() {
-    for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
-      sigaction(kTerminationSignals[i], &previous_[i], nullptr);
-    }
-    gWakeFd = -1;
-    ::close(readEnd_);
-    ::close(writeEnd_);
-  }
-  TerminationSignals(const TerminationSignals&) = delete;
-  TerminationSignals& operator=(const TerminationSignals&) = delete;
-
-  int readEnd() const { return readEnd_; }
-  void drain() const {
-    char bytes[64];
-    while (::read(readEnd_, bytes, sizeof bytes) > 0) {
-    }
-  }
-
- private:
-  std::array<struct sigaction, kTerminationSignals.size()> previous_{};
-  int readEnd_ = -1;
-  int writeEnd_ = -1;
-};
 
 // Where one 8-bit channel goes in a pixel of the visual, or -1 when the mask
 // is not eight adjacent bits.
@@ -103,7 +45,7 @@ int ChannelShift(unsigned long mask) {
 }  // namespace
 
 struct X11HostBackend::Impl {
-  TerminationSignals signals;
+  TerminationSignals signals{TerminationSignals::Reading::NonBlocking};
   ::Display* display = nullptr;
   ::Window window = 0;
   GC gc = nullptr;
@@ -256,8 +198,7 @@ bool X11HostBackend::pollEvent(InputEvent& event) {
   Impl& s = *impl_;
   event = InputEvent{};
   event.kind = InputEvent::Kind::Terminate;
-  if (gTerminateRequested != 0) {
-    gTerminateRequested = 0;
+  if (TerminationSignals::takeRequest()) {
     s.signals.drain();
     return true;
   }
@@ -282,12 +223,12 @@ bool X11HostBackend::pollEvent(InputEvent& event) {
 
 void X11HostBackend::waitForEvent(std::int64_t untilMicros) {
   Impl& s = *impl_;
-  if (gTerminateRequested != 0 || XPending(s.display) > 0) return;
+  if (TerminationSignals::requested() || XPending(s.display) > 0) return;
   const std::int64_t left = untilMicros - nowMicros();
   if (left <= 0) return;
   // Whole milliseconds, rounded up: waking early would only lead to another wait.
   const std::int64_t millis = std::min<std::int64_t>((left + 999) / 1000, 1000 * 1000);
-  pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.signals.readEnd(), POLLIN, 0}};
+  pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.signals.readFd(), POLLIN, 0}};
   ::poll(fds, 2, static_cast<int>(millis));
 }
 
