@@ -19,12 +19,12 @@ namespace {
 constexpr Cell kPaper = FixedColour(7);
 constexpr Cell kInk = FixedColour(4);
 
-FontSpec Spec(double points, bool bold = false, bool underline = false) {
-  FontSpec spec;
-  spec.sizePoints = points;
-  spec.bold = bold;
-  spec.underline = underline;
-  return spec;
+FontSpec Style(double points, bool bold = false, bool underline = false) {
+  FontSpec style;
+  style.sizePoints = points;
+  style.bold = bold;
+  style.underline = underline;
+  return style;
 }
 
 IndexedSurface Paper(int width, int height) {
@@ -76,21 +76,21 @@ TEST(FontMetrics, LineHeightsOfTheDialogSizes) {
   for (const Case& c : std::vector<Case>{{8.25, 96, 11, 13, 10}, {9.75, 96, 13, 15, 12},
                                           {8.25, 192, 22, 25, 20}, {9.75, 192, 26, 30, 24}}) {
     for (bool bold : {false, true}) {
-      const Font& f = fonts.font(Spec(c.points, bold), c.dpi);
+      const Font& f = fonts.font(Style(c.points, bold), c.dpi);
       EXPECT_EQ(f.pixelSize(), c.pixelSize) << c.points << " pt at " << c.dpi;
       EXPECT_EQ(f.height(), c.height) << c.points << " pt at " << c.dpi;
       EXPECT_EQ(f.ascent(), c.ascent) << c.points << " pt at " << c.dpi;
       EXPECT_EQ(f.ascent() + f.descent(), f.height());
     }
   }
-  EXPECT_GT(fonts.font(Spec(9.75), 96).height(), fonts.font(Spec(8.25), 96).height());
+  EXPECT_GT(fonts.font(Style(9.75), 96).height(), fonts.font(Style(8.25), 96).height());
 }
 
 TEST(FontMetrics, WidthIsTheSumOfTheCharactersAdvances) {
   FontLibrary fonts;
   for (double points : {8.25, 9.75}) {
     for (bool bold : {false, true}) {
-      const Font& f = fonts.font(Spec(points, bold), 96);
+      const Font& f = fonts.font(Style(points, bold), 96);
       EXPECT_EQ(f.textWidth(""), 0);
       EXPECT_EQ(f.textWidth("ab"), f.textWidth("a") + f.textWidth("b"));
       for (const std::string& caption : kCaptions) {
@@ -110,8 +110,8 @@ TEST(FontMetrics, SameTextSameWidthInEveryLibrary) {
   FontLibrary second;
   for (double points : {8.25, 9.75}) {
     for (bool bold : {false, true}) {
-      const Font& a = first.font(Spec(points, bold), 96);
-      const Font& b = second.font(Spec(points, bold), 96);
+      const Font& a = first.font(Style(points, bold), 96);
+      const Font& b = second.font(Style(points, bold), 96);
       for (const std::string& caption : kCaptions) {
         EXPECT_EQ(a.textWidth(caption), b.textWidth(caption)) << caption;
         EXPECT_EQ(a.textWidth(caption), a.textWidth(caption)) << caption;
@@ -131,12 +131,12 @@ TEST(FontMetrics, BoldIsWiderAndDoubleDpiAboutTwiceAsWide) {
   FontLibrary fonts;
   for (double points : {8.25, 9.75}) {
     for (const std::string text : {"Alien Machine", "Robot Nightmare ", "Auralith Setup"}) {
-      const int regular = fonts.font(Spec(points), 96).textWidth(text);
-      const int bold = fonts.font(Spec(points, true), 96).textWidth(text);
+      const int regular = fonts.font(Style(points), 96).textWidth(text);
+      const int bold = fonts.font(Style(points, true), 96).textWidth(text);
       EXPECT_GT(bold, regular) << text << " at " << points;
       // Hinting rounds every advance, so the large-screen size is close to,
       // not exactly, twice the width.
-      const int large = fonts.font(Spec(points), 192).textWidth(text);
+      const int large = fonts.font(Style(points), 192).textWidth(text);
       EXPECT_GE(large * 10, regular * 18) << text << " at " << points;
       EXPECT_LE(large * 10, regular * 22) << text << " at " << points;
     }
@@ -145,7 +145,7 @@ TEST(FontMetrics, BoldIsWiderAndDoubleDpiAboutTwiceAsWide) {
 
 TEST(FontMetrics, TextHeightAndBlockSizeCountLines) {
   FontLibrary fonts;
-  const Font& f = fonts.font(Spec(8.25), 96);
+  const Font& f = fonts.font(Style(8.25), 96);
   const int h = f.height();
   EXPECT_EQ(f.textHeight("!"), h);
   EXPECT_EQ(f.textHeight(""), h);
@@ -162,7 +162,7 @@ TEST(FontMetrics, TextHeightAndBlockSizeCountLines) {
 
 TEST(FontMetrics, MissingCharactersAndBadBytesMeasureAsTheMissingGlyph) {
   FontLibrary fonts;
-  const Font& f = fonts.font(Spec(8.25), 96);
+  const Font& f = fonts.font(Style(8.25), 96);
   // Two ideographs the font lacks both show its missing glyph.
   const int missing = f.textWidth("\xE4\xB8\xAD");  // U+4E2D
   EXPECT_GT(missing, 0);
@@ -185,7 +185,7 @@ TEST(FontDrawing, OnlyTheGivenColourAndOnlyInsideTheLineBox) {
   for (int dpi : {96, 192}) {
     for (double points : {8.25, 9.75}) {
       for (bool bold : {false, true}) {
-        const Font& f = fonts.font(Spec(points, bold), dpi);
+        const Font& f = fonts.font(Style(points, bold), dpi);
         IndexedSurface s = Paper(f.textWidth(text) + 20, f.height() + 20);
         const int x = 7, y = 5;
         f.draw(s, x, y, text, kInk);
@@ -215,7 +215,7 @@ TEST(FontDrawing, OnlyTheGivenColourAndOnlyInsideTheLineBox) {
 TEST(FontDrawing, CapitalsSitOnTheBaseline) {
   FontLibrary fonts;
   for (double points : {8.25, 9.75}) {
-    const Font& f = fonts.font(Spec(points), 96);
+    const Font& f = fonts.font(Style(points), 96);
     IndexedSurface s = Paper(40, 40);
     f.draw(s, 3, 9, "HE", kInk);
     const InkBox ink = InkOf(s);
@@ -226,7 +226,7 @@ TEST(FontDrawing, CapitalsSitOnTheBaseline) {
 
 TEST(FontDrawing, ClippedDrawingIsAWindowOntoTheUnclippedOne) {
   FontLibrary fonts;
-  const Font& f = fonts.font(Spec(9.75, true), 96);
+  const Font& f = fonts.font(Style(9.75, true), 96);
   const std::string text = "Planetary Gears";
   // Reference: the whole line drawn at (40, 30) on a large surface.
   IndexedSurface whole = Paper(200, 80);
@@ -257,7 +257,7 @@ TEST(FontDrawing, ClippedDrawingIsAWindowOntoTheUnclippedOne) {
 
 TEST(FontDrawing, FarOffCoordinatesDrawNothingAndDoNotWrap) {
   FontLibrary fonts;
-  const Font& f = fonts.font(Spec(8.25), 96);
+  const Font& f = fonts.font(Style(8.25), 96);
   IndexedSurface s = Paper(30, 20);
   f.draw(s, INT_MAX - 5, 2, "Alien Machine", kInk);
   f.draw(s, INT_MIN, 2, "Alien Machine", kInk);
@@ -271,7 +271,7 @@ TEST(FontDrawing, FarOffCoordinatesDrawNothingAndDoNotWrap) {
 
 TEST(FontDrawing, EmptyTextDrawsNothing) {
   FontLibrary fonts;
-  const Font& underlined = fonts.font(Spec(8.25, false, true), 96);
+  const Font& underlined = fonts.font(Style(8.25, false, true), 96);
   IndexedSurface s = Paper(30, 20);
   underlined.draw(s, 2, 2, "", kInk);
   drawWithAccessKey(underlined, s, 2, 2, parseAccessKey(""), kInk);
@@ -281,7 +281,7 @@ TEST(FontDrawing, EmptyTextDrawsNothing) {
 
 TEST(FontDrawing, DirtyRowsCoverWhatWasDrawn) {
   FontLibrary fonts;
-  const Font& f = fonts.font(Spec(8.25), 96);
+  const Font& f = fonts.font(Style(8.25), 96);
   IndexedSurface s = Paper(100, 40);
   f.draw(s, 3, 11, "Cosmic Cage gj", kInk);
   const InkBox ink = InkOf(s);
@@ -295,8 +295,8 @@ TEST(FontDrawing, DirtyRowsCoverWhatWasDrawn) {
 TEST(FontDrawing, UnderlineStyleAddsOneLineBelowTheBaseline) {
   FontLibrary fonts;
   for (double points : {8.25, 9.75}) {
-    const Font& plain = fonts.font(Spec(points), 96);
-    const Font& underlined = fonts.font(Spec(points, false, true), 96);
+    const Font& plain = fonts.font(Style(points), 96);
+    const Font& underlined = fonts.font(Style(points, false, true), 96);
     EXPECT_TRUE(underlined.underlined());
     EXPECT_EQ(underlined.textWidth("Help me"), plain.textWidth("Help me"));
     IndexedSurface a = Paper(80, 30);
@@ -326,7 +326,7 @@ TEST(FontDrawing, UnderlineStyleAddsOneLineBelowTheBaseline) {
 
 TEST(FontDrawing, MissingCharactersDrawTheMissingGlyph) {
   FontLibrary fonts;
-  const Font& f = fonts.font(Spec(8.25), 96);
+  const Font& f = fonts.font(Style(8.25), 96);
   IndexedSurface a = Paper(40, 20);
   IndexedSurface b = Paper(40, 20);
   f.draw(a, 2, 2, "\xE4\xB8\xAD", kInk);  // U+4E2D
@@ -370,7 +370,7 @@ TEST(FontAccessKey, ParsingTable) {
 TEST(FontAccessKey, UnderlinesJustTheKeyCharacter) {
   FontLibrary fonts;
   for (double points : {8.25, 9.75}) {
-    const Font& f = fonts.font(Spec(points), 96);
+    const Font& f = fonts.font(Style(points), 96);
     IndexedSurface plain = Paper(90, 30);
     IndexedSurface keyed = Paper(90, 30);
     f.draw(plain, 6, 3, "Password", kInk);
@@ -395,7 +395,7 @@ TEST(FontAccessKey, UnderlinesJustTheKeyCharacter) {
 
 TEST(FontAccessKey, KeyUnderlineIsClippedLikeTheText) {
   FontLibrary fonts;
-  const Font& f = fonts.font(Spec(8.25), 96);
+  const Font& f = fonts.font(Style(8.25), 96);
   IndexedSurface s = Paper(40, 20);
   const PixelRect clip{0, 0, 40, 3 + f.ascent() + 1};  // stops just above the underline row
   drawWithAccessKey(f, s, 3, 3, parseAccessKey("&Old"), kInk, &clip);
@@ -408,7 +408,7 @@ TEST(FontAccessKey, KeyUnderlineIsClippedLikeTheText) {
 
 TEST(FontWrapLines, Cases) {
   FontLibrary fonts;
-  const Font& f = fonts.font(Spec(8.25), 96);
+  const Font& f = fonts.font(Style(8.25), 96);
   const int wide = 10000;
   struct Case { std::string text; int maxWidth; std::vector<std::string> lines; };
   const std::vector<Case> cases = {
@@ -437,7 +437,7 @@ TEST(FontWrapLines, Cases) {
 
 TEST(FontWrapLines, NoticeTextFillsEachLineAsFarAsItFits) {
   FontLibrary fonts;
-  const Font& f = fonts.font(Spec(12, true), 96);
+  const Font& f = fonts.font(Style(12, true), 96);
   const std::string text =
       "\nRemember: Video must be in 256-Color Mode for AURALITH screensavers to display properly."
       "\n\nVideo is currently in 65536-Color Mode.\n";
@@ -468,25 +468,25 @@ TEST(FontWrapLines, NoticeTextFillsEachLineAsFarAsItFits) {
 
 TEST(FontLibraryFiles, SameSpecSameFontAndNamesAreInformational) {
   FontLibrary fonts;
-  FontSpec other = Spec(8.25);
+  FontSpec other = Style(8.25);
   other.name = "Arial";
-  EXPECT_EQ(&fonts.font(Spec(8.25), 96), &fonts.font(other, 96));
-  EXPECT_NE(&fonts.font(Spec(8.25), 96), &fonts.font(Spec(8.25, true), 96));
-  EXPECT_NE(&fonts.font(Spec(8.25), 96), &fonts.font(Spec(8.25, false, true), 96));
+  EXPECT_EQ(&fonts.font(Style(8.25), 96), &fonts.font(other, 96));
+  EXPECT_NE(&fonts.font(Style(8.25), 96), &fonts.font(Style(8.25, true), 96));
+  EXPECT_NE(&fonts.font(Style(8.25), 96), &fonts.font(Style(8.25, false, true), 96));
   // 8.25 pt at 192 dpi and 16.5 pt at 96 dpi are the same pixel size.
-  EXPECT_EQ(&fonts.font(Spec(8.25), 192), &fonts.font(Spec(16.5), 96));
-  FontSpec italic = Spec(8.25);
+  EXPECT_EQ(&fonts.font(Style(8.25), 192), &fonts.font(Style(16.5), 96));
+  FontSpec italic = Style(8.25);
   italic.italic = true;
-  EXPECT_EQ(fonts.font(italic, 96).height(), fonts.font(Spec(8.25), 96).height());
+  EXPECT_EQ(fonts.font(italic, 96).height(), fonts.font(Style(8.25), 96).height());
 }
 
 TEST(FontLibraryFiles, NoUsableFileThrowsNamingWhatIsMissing) {
   FontFiles files = FontFiles::Standard();
   files.bold = {"/nonexistent/auralith/Sans-Bold.ttf", "/nonexistent/auralith/Other-Bold.ttf"};
   FontLibrary fonts(files);
-  EXPECT_EQ(fonts.font(Spec(8.25), 96).height(), 13);  // regular still opens
+  EXPECT_EQ(fonts.font(Style(8.25), 96).height(), 13);  // regular still opens
   try {
-    fonts.font(Spec(8.25, true), 96);
+    fonts.font(Style(8.25, true), 96);
     FAIL() << "no exception";
   } catch (const std::runtime_error& e) {
     const std::string message = e.what();
@@ -496,7 +496,7 @@ TEST(FontLibraryFiles, NoUsableFileThrowsNamingWhatIsMissing) {
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   }
   // Asking again still throws rather than handing out a half-made font.
-  EXPECT_THROW(fonts.font(Spec(8.25, true), 96), std::runtime_error);
+  EXPECT_THROW(fonts.font(Style(8.25, true), 96), std::runtime_error);
 }
 
 TEST(FontLibraryFiles, FallsBackToTheNextCandidate) {
@@ -506,7 +506,7 @@ TEST(FontLibraryFiles, FallsBackToTheNextCandidate) {
   files.regular = {"/nonexistent/auralith/Sans.ttf", dejavu};
   FontLibrary fonts(files);
   // DejaVu's taller ascender (1901 of 2048) gives 11 + 3 rows at 11 px.
-  const Font& f = fonts.font(Spec(8.25), 96);
+  const Font& f = fonts.font(Style(8.25), 96);
   EXPECT_EQ(f.height(), 14);
   EXPECT_GT(f.textWidth("Alien Machine"), 0);
 }

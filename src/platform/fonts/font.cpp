@@ -171,22 +171,22 @@ std::shared_ptr<detail::FontData> FontLibrary::fileFor(bool isBold, bool isItali
   throw std::runtime_error(message);
 }
 
-const Font& FontLibrary::font(const FontSpec& spec, int dpi) {
-  const int pixels = PointsToPixels(spec.sizePoints, dpi);
-  const FontKey key{pixels, spec.bold, spec.italic, spec.underline};
+const Font& FontLibrary::font(const FontSpec& request, int dpi) {
+  const int pixels = PointsToPixels(request.sizePoints, dpi);
+  const FontKey key{pixels, request.bold, request.italic, request.underline};
   if (auto found = fonts_.find(key); found != fonts_.end()) return *found->second;
 
-  auto& face = faces_[SizeKey{pixels, spec.bold, spec.italic}];
+  auto& face = faces_[SizeKey{pixels, request.bold, request.italic}];
   if (!face) {
-    auto data = fileFor(spec.bold, spec.italic);
+    auto data = fileFor(request.bold, request.italic);
     // At the dialog sizes the bold face's own hinting thins its stems to one
     // pixel, so bold would look like regular; the auto-hinter keeps them two
     // pixels wide. Regular text keeps the font's hinting, whose narrower
     // advances are closer to the widths the dialogs were laid out for.
-    const auto hinting = spec.bold ? detail::SizedFace::Hinting::Auto : detail::SizedFace::Hinting::Native;
+    const auto hinting = request.bold ? detail::SizedFace::Hinting::Auto : detail::SizedFace::Hinting::Native;
     face = std::make_shared<detail::SizedFace>(*freetype_, std::move(data), pixels, hinting);
   }
-  auto font = std::unique_ptr<Font>(new Font(face, spec.underline));
+  auto font = std::unique_ptr<Font>(new Font(face, request.underline));
   return *fonts_.emplace(key, std::move(font)).first->second;
 }
 

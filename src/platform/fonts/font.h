@@ -105,10 +105,10 @@ class FontLibrary {
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
 
-  // The font for `spec` at `dpi`, opened on first use. Throws
+  // The font for `request` at `dpi`, opened on first use. Throws
   // std::runtime_error naming the files looked for when none of the
   // candidates for the requested style can be opened.
-  const Font& font(const FontSpec& spec, int dpi);
+  const Font& font(const FontSpec& request, int dpi);
 
  private:
   using SizeKey = std::tuple<int, bool, bool>;  // pixel size, bold, italic

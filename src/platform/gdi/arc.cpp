@@ -161,7 +161,7 @@ class EllipseWalk {
   int64_t runs(int part) const { return parts_[static_cast<std::size_t>(part)].runs; }
 
   Run run(int part, int64_t index) const {
-    const Part& p = parts_[static_cast<std::size_t>(part)];
+    const Stretch& p = parts_[static_cast<std::size_t>(part)];
     const int64_t y = p.firstY + p.step * index;
     return runOf(p, y, o_.row(y));
   }
@@ -171,7 +171,7 @@ class EllipseWalk {
   template <class Visit>
   void eachRun(int part, int64_t first, int64_t last, Visit&& visit) const {
     if (first > last) return;
-    const Part& p = parts_[static_cast<std::size_t>(part)];
+    const Stretch& p = parts_[static_cast<std::size_t>(part)];
     int64_t y = p.firstY + p.step * first;
     int64_t hi = o_.hi(y);
     int64_t hiOuter = y < o_.b() ? o_.hi(y + 2) : 0;
@@ -190,7 +190,7 @@ class EllipseWalk {
   }
 
   void visibleRuns(int part, int64_t height, int64_t& first, int64_t& last) const {
-    const Part& p = parts_[static_cast<std::size_t>(part)];
+    const Stretch& p = parts_[static_cast<std::size_t>(part)];
     // Grid rows y whose screen row (cy2 -/+ y) / 2 lies in [0, height).
     const int64_t cy2 = o_.centreY2();
     const int64_t lastRow2 = 2 * (height - 1);
@@ -208,13 +208,13 @@ class EllipseWalk {
   }
 
  private:
-  struct Part {
+  struct Stretch {
     int64_t firstY = 0, runs = 0;
     int step = 2;
     bool east = true, upper = true, outward = false;
   };
 
-  Run runOf(const Part& p, int64_t y, EllipseOutline::RowSpan span) const {
+  Run runOf(const Stretch& p, int64_t y, EllipseOutline::RowSpan span) const {
     const int64_t lo = (!p.east && span.lo == 0) ? 2 : span.lo;
     const int64_t from = p.outward ? lo : span.hi;
     Run r;
@@ -226,20 +226,20 @@ class EllipseWalk {
     return r;
   }
 
-  struct Spec {
+  struct RunPlan {
     int64_t firstY, lastY;
     int step;
     bool east, upper, outward;
   };
-  void add(const Spec& spec) {
-    if ((spec.lastY - spec.firstY) * spec.step < 0) return;  // no rows
-    const int64_t runs = (spec.lastY - spec.firstY) / spec.step + 1;
+  void add(const RunPlan& plan) {
+    if ((plan.lastY - plan.firstY) * plan.step < 0) return;  // no rows
+    const int64_t runs = (plan.lastY - plan.firstY) / plan.step + 1;
     parts_[static_cast<std::size_t>(count_++)] =
-        Part{spec.firstY, runs, spec.step, spec.east, spec.upper, spec.outward};
+        Stretch{plan.firstY, runs, plan.step, plan.east, plan.upper, plan.outward};
   }
 
   const EllipseOutline& o_;
-  std::array<Part, 5> parts_{};
+  std::array<Stretch, 5> parts_{};
   int count_ = 0;
 };
 
