@@ -41,6 +41,7 @@ using auralith::platform::IndexedSurface;
 using auralith::platform::InputEvent;
 using auralith::platform::PaletteCell;
 using auralith::platform::PixelRect;
+using auralith::platform::sdl::PresentationCounters;
 using auralith::platform::Rgb;
 using auralith::platform::ScreenWindow;
 using auralith::platform::SdlBackend;
@@ -358,13 +359,21 @@ TEST(SdlBackend, TerminationSignalsBecomeTerminateAndTheOldHandlersReturn) {
   }
 }
 
-// The windows under either renderer: "software", or whatever SDL accelerates
-// with (the fallback included).
-class SdlWindowsTest : public ::testing::TestWithParam<const char*> {
+// One way of showing the windows: the CPU path under SDL's "software"
+// renderer or whatever SDL accelerates with (the fallback included), or the
+// GPU palette look-up.
+struct Painting {
+  const char* name;
+  const char* renderDriver;  // SDL_RENDER_DRIVER, null for SDL's own choice
+  const char* presentation;  // AURALITH_PRESENTATION
+};
+
+class SdlWindowsTest : public ::testing::TestWithParam<Painting> {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_XVFB();
-    driver_.emplace("SDL_RENDER_DRIVER", GetParam()[0] != '\0' ? GetParam() : nullptr);
+    driver_.emplace("SDL_RENDER_DRIVER", GetParam().renderDriver);
+    presentation_.emplace("AURALITH_PRESENTATION", GetParam().presentation);
     Open(0);
     ColourTable& colours = scene_.colours();
     colours.setPaletteEntry(1, Rgb{10, 200, 30});
@@ -379,7 +388,12 @@ class SdlWindowsTest : public ::testing::TestWithParam<const char*> {
   void TearDown() override {
     if (backend_) RecordProperty("renderer", backend_->rendererName());
   }
+  // Whether every shown window went the way the parameter asks.
+  bool PaintedAsAsked() const {
+    return backend_->presentsOnGpu() == (std::string_view(GetParam().presentation) == "gpu");
+  }
   std::optional<ScopedEnv> driver_;
+  std::optional<ScopedEnv> presentation_;
   Scene scene_;
   std::unique_ptr<SdlBackend> backend_;
 };
@@ -398,6 +412,7 @@ TEST_P(SdlWindowsTest, WindowsShowWhereTheyAreInTheStacksOrder) {
   Scene::paint(lower, Stripes);
   Scene::paint(upper, Checks);
   scene_.present(*backend_, true);
+  EXPECT_TRUE(PaintedAsAsked()) << backend_->rendererName();
   EXPECT_TRUE(ShowsExactly(scene_.expected(1))) << backend_->rendererName();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Lower", "Upper"}));
   EXPECT_EQ(PlaceOf("Lower"), (PixelRect{50, 40, 300, 200}));
@@ -521,7 +536,10 @@ TEST_P(SdlWindowsTest, OnlyDirtyRowsAreConvertedUnlessThePaletteChanged) {
   ASSERT_TRUE(ShowsExactly(blue));
 
   // The colour table changes but the caller says only rows 10..20 of one
-  // window need work: exactly those rows take the new colour.
+  // window need work: on the CPU path exactly those rows take the new colour.
+  // The GPU path looks every pixel up in the palette it holds, so the whole
+  // picture follows the table.
+  const bool gpu = backend_->presentsOnGpu();
   colours.setPaletteEntry(7, Rgb{255, 128, 0});
   screen->cells.markDirty(10, 20);
   scene_.present(*backend_, false);
@@ -529,22 +547,74 @@ TEST_P(SdlWindowsTest, OnlyDirtyRowsAreConvertedUnlessThePaletteChanged) {
   for (int y = 10; y <= 20; ++y) {
     for (int x = 0; x < kWidth; ++x) partly[static_cast<std::size_t>(y * kWidth + x)] = 0xFF8000;
   }
-  EXPECT_TRUE(ShowsExactly(partly));
+  EXPECT_TRUE(ShowsExactly(gpu ? scene_.expected(1) : partly));
 
-  // Nothing dirty and no palette change: the present leaves the screen as it is.
+  // Nothing dirty and no palette change: the CPU path leaves the screen as it is.
   colours.setPaletteEntry(7, Rgb{9, 9, 9});
   scene_.present(*backend_, false);
-  EXPECT_TRUE(ShowsExactly(partly));
+  EXPECT_TRUE(ShowsExactly(gpu ? scene_.expected(1) : partly));
 
   // A palette change with no dirty row converts every row of every window.
   scene_.present(*backend_, true);
   EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowsTest, ::testing::Values("software", ""),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                           return std::string(param.param[0] != '\0' ? "Software" : "Accelerated");
-                         });
+// The cost of a present as the backend counts it: on the GPU path a palette
+// change sends the palette alone and a drawing step the changed rows alone,
+// with no pixel converted on the CPU; the CPU path converts what it must.
+TEST_P(SdlWindowsTest, APresentUploadsOnlyWhatChanged) {
+  ColourTable& colours = scene_.colours();
+  ScreenWindow* screen = scene_.add({0, 0, kWidth, kHeight}, "Screen", true);
+  ScreenWindow* dialog = scene_.add({100, 120, 200, 150}, "Dialog");
+  Scene::paint(screen, [](int x, int y) { return PaletteCell((x + y) % 200 + 1); });
+  Scene::paint(dialog, Stripes);
+  scene_.present(*backend_, true);
+  ASSERT_TRUE(ShowsExactly(scene_.expected(1)));
+  const bool gpu = backend_->presentsOnGpu();
+  ASSERT_TRUE(PaintedAsAsked()) << backend_->rendererName();
+  constexpr std::uint64_t kShownPixels = std::uint64_t{kWidth} * kHeight + 200 * 150;
+
+  // A palette-only refresh: three entries move, no cell changes.
+  PresentationCounters before = backend_->presentationCounters();
+  colours.setPaletteEntry(1, Rgb{255, 255, 0});
+  colours.setPaletteEntry(2, Rgb{0, 90, 255});
+  colours.setPaletteEntry(150, Rgb{77, 0, 77});
+  scene_.present(*backend_, true);
+  PresentationCounters after = backend_->presentationCounters();
+  if (gpu) {
+    EXPECT_LE(after.uploadedBytes() - before.uploadedBytes(), 2048u);
+    EXPECT_GT(after.paletteBytes, before.paletteBytes);
+    EXPECT_EQ(after.cellBytes, before.cellBytes);
+    EXPECT_EQ(after.convertedPixels, before.convertedPixels);
+  } else {
+    EXPECT_EQ(after.convertedPixels - before.convertedPixels, kShownPixels);
+  }
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+
+  // A drawing step: rows 10..20 of the screen change, the palette does not.
+  before = after;
+  for (int y = 10; y <= 20; ++y) {
+    for (int x = 0; x < kWidth; ++x) screen->cells.put(x, y, FixedCell(12));
+  }
+  screen->cells.markDirty(10, 20);
+  scene_.present(*backend_, false);
+  after = backend_->presentationCounters();
+  constexpr std::uint64_t kRowCells = std::uint64_t{11} * kWidth;
+  if (gpu) {
+    EXPECT_EQ(after.cellBytes - before.cellBytes, kRowCells * sizeof(Cell));
+    EXPECT_EQ(after.paletteBytes, before.paletteBytes);
+    EXPECT_EQ(after.convertedPixels, before.convertedPixels);
+  } else {
+    EXPECT_EQ(after.convertedPixels - before.convertedPixels, kRowCells);
+  }
+  EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowsTest,
+                         ::testing::Values(Painting{"Software", "software", "cpu"},
+                                           Painting{"Accelerated", nullptr, "cpu"},
+                                           Painting{"GpuLookUp", nullptr, "gpu"}),
+                         [](const ::testing::TestParamInfo<Painting>& param) { return std::string(param.param.name); });
 
 // Input driven through the server with xdotool, onto a native window covering
 // the screen. Every action is followed by a pointer move to a fresh spot;

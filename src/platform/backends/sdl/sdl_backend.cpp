@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -203,6 +204,8 @@ struct SdlBackend::Impl {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   SDL_Rect primary{};
   int scale = 1;
+  // Outlives every shown window: it holds the GPU path's shared context.
+  sdl::Presentation presentation;
   std::vector<CoverWindow> coverWindows;
   bool coversShown = false;
   // The stack's windows as last presented, bottom to top.
@@ -219,7 +222,7 @@ struct SdlBackend::Impl {
   // state runs ahead: one poll pumps every pending event before we see the first.
   Uint16 heldModifiers = 0;
 
-  explicit Impl(const Options& options) {
+  explicit Impl(const Options& options) : presentation(chosenPresentation(options)) {
     if (SDL_GetDisplayBounds(0, &primary) != 0) fail("cannot read the display's size");
     scale = options.uiScale > 0 ? options.uiScale : automaticUiScale(primary);
 
@@ -239,6 +242,13 @@ struct SdlBackend::Impl {
     // Printable keys arrive as text, in the keyboard layout the user typed with.
     SDL_StartTextInput();
     heldModifiers = static_cast<Uint16>(SDL_GetModState());
+  }
+
+  static sdl::PresentationMode chosenPresentation(const Options& options) {
+    if (options.presentation != Presentation::Automatic) {
+      return options.presentation == Presentation::Cpu ? sdl::PresentationMode::Cpu : sdl::PresentationMode::Gpu;
+    }
+    return sdl::PresentationModeNamed(std::getenv("AURALITH_PRESENTATION"));
   }
 
   static void drawCover(CoverWindow& cover) {
@@ -514,7 +524,7 @@ void SdlBackend::presentWindows(const std::vector<ScreenWindow*>& bottomToTop, c
       window = std::move(*known);
     } else if (w->visible && w->rect.width > 0 && w->rect.height > 0) {
       // Made when it is first to be seen: a form that never shows costs no window.
-      window = std::make_unique<ShownWindow>(*w, s.primary, s.scale);
+      window = std::make_unique<ShownWindow>(*w, s.primary, s.scale, s.presentation);
     }
     if (window) {
       if (window->follow(*w, colours, paletteChanged)) restack = true;
@@ -588,5 +598,14 @@ std::string SdlBackend::rendererName() const {
   const auto& shown = impl_->shown;
   return shown.empty() ? std::string{} : shown.back()->rendererName();
 }
+
+bool SdlBackend::presentsOnGpu() const {
+  const auto& shown = impl_->shown;
+  return !shown.empty() && shown.back()->onGpu();
+}
+
+const sdl::PresentationCounters& SdlBackend::presentationCounters() const { return impl_->presentation.counters(); }
+
+std::string SdlBackend::gpuUnavailable() const { return impl_->presentation.gpuUnavailable(); }
 
 }  // namespace auralith::platform

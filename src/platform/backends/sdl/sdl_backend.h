@@ -12,15 +12,23 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/backends/sdl/window_painter.h"
 
 namespace auralith::platform {
 
 class SdlBackend final : public Backend {
  public:
+  // How windows are shown: the GPU palette look-up (OpenGL) or the CPU
+  // conversion. Automatic takes the GPU path when a context with what it needs
+  // can be made, unless AURALITH_PRESENTATION says "cpu" or "gpu".
+  enum class Presentation { Automatic, Cpu, Gpu };
+
   struct Options {
     // Each pixel of a window that is not at native resolution is shown as
     // uiScale x uiScale; 0 takes it from the primary display's size and density.
     int uiScale = 0;
+    // Gpu fails (std::runtime_error) when OpenGL cannot be had.
+    Presentation presentation = Presentation::Automatic;
   };
 
   // Opens the display. Throws std::runtime_error with a one-line cause when
@@ -46,9 +54,16 @@ class SdlBackend final : public Backend {
   void grabInput(const ScreenWindow* window) override;
   int uiScale() const override;
 
-  // The SDL render driver that draws the topmost window ("opengl", "software",
-  // ...); empty before any window was shown.
+  // How the topmost window is painted: "gpu palette look-up (<OpenGL
+  // renderer>)" or "cpu conversion (<SDL render driver>)"; empty before any
+  // window was shown.
   std::string rendererName() const;
+  // Whether the topmost window is shown through the GPU palette look-up.
+  bool presentsOnGpu() const;
+  // Why the GPU path is not in use; empty while it is or before any window.
+  std::string gpuUnavailable() const;
+  // What presentation has uploaded and converted since the backend opened.
+  const sdl::PresentationCounters& presentationCounters() const;
 
  private:
   struct Impl;

@@ -1,9 +1,6 @@
 #include "platform/backends/sdl/shown_window.h"
 
 #include <algorithm>
-#include <cstdint>
-
-#include "platform/present.h"
 
 namespace auralith::platform::sdl {
 
@@ -14,76 +11,52 @@ const char* titleFor(const ScreenWindow& w) { return w.title.empty() ? "Auralith
 
 }  // namespace
 
-ShownWindow::ShownWindow(const ScreenWindow& source, const SDL_Rect& primary, int uiScale)
-    : source_(&source), primary_(primary), uiScale_(std::max(1, uiScale)) {
+ShownWindow::ShownWindow(const ScreenWindow& source, const SDL_Rect& primary, int uiScale, Presentation& presentation)
+    : source_(&source), primary_(primary), uiScale_(std::max(1, uiScale)), presentation_(presentation) {
   rect_ = source.rect;
   scale_ = scaleFor(source);
   native_ = source.nativeResolution;
+  title_ = source.title;
+  createWindow(source);
+  painter_ = presentation_.painterFor(window_.get());
+  if (!painter_) {
+    // The GPU path turned out impossible on this first window; the CPU path
+    // wants one made without OpenGL.
+    painter_.reset();
+    createWindow(source);
+    painter_ = presentation_.painterFor(window_.get());
+    if (!painter_) fail("cannot paint a window");
+  }
+  if (rect_.width > 0 && rect_.height > 0) fitPainter(rect_.width, rect_.height);
+}
+
+// The painter holds GL objects and SDL renderers of the window: it goes first.
+ShownWindow::~ShownWindow() { painter_.reset(); }
+
+void ShownWindow::createWindow(const ScreenWindow& source) {
+  window_.reset();
   // The saver goes past a compositor as full-screen windows do; dialogs stay
   // composited like any other window. SDL reads the hint as it creates a window.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, fullScreen() ? "1" : "0");
   window_.reset(SDL_CreateWindow(titleFor(source), primary_.x + rect_.x * scale_, primary_.y + rect_.y * scale_,
                                  std::max(1, rect_.width * scale_), std::max(1, rect_.height * scale_),
-                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN));
+                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | presentation_.windowFlags()));
   if (!window_) fail("cannot create a window");
   id_ = SDL_GetWindowID(window_.get());
-  title_ = source.title;
-  createRenderer();
-  if (rect_.width > 0 && rect_.height > 0) ensureTexture(rect_.width, rect_.height);
 }
 
 bool ShownWindow::fullScreen() const {
   return native_ && rect_ == PixelRect{0, 0, primary_.w, primary_.h};
 }
 
-// Accelerated without vsync (the 60 Hz pacing is ours), else software.
-void ShownWindow::createRenderer() {
-  for (const Uint32 flags : {Uint32{SDL_RENDERER_ACCELERATED}, Uint32{SDL_RENDERER_SOFTWARE}}) {
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
-    if (!renderer_) continue;
-    SDL_RendererInfo info{};
-    softwareRenderer_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    return;
+// A picture larger than the GPU path's largest texture goes the CPU way.
+void ShownWindow::fitPainter(int width, int height) {
+  if (painter_->resize(width, height)) return;
+  if (painter_->onGpu()) {
+    painter_ = presentation_.cpuPainterFor(window_.get());
+    if (painter_->resize(width, height)) return;
   }
-  fail("cannot create a renderer for a window");
-}
-
-void ShownWindow::ensureTexture(int width, int height) {
-  if (texture_ && width == textureWidth_ && height == textureHeight_) return;
-  if (createTexture(width, height)) return;
-  // An accelerated renderer may refuse a texture that large; the software one
-  // takes any size. A window takes one renderer at a time: drop the old one first.
-  if (!softwareRenderer_) {
-    texture_.reset();
-    renderer_.reset();
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    softwareRenderer_ = true;
-    if (renderer_ && createTexture(width, height)) return;
-  }
-  fail("cannot create a " + std::to_string(width) + " x " + std::to_string(height) + " texture");
-}
-
-bool ShownWindow::createTexture(int width, int height) {
-  texture_.reset();
-  textureWidth_ = textureHeight_ = 0;
-  stale_ = true;
-  // XRGB8888 has the layout of the converted pixels (0x00RRGGBB) and no alpha
-  // to blend; ARGB8888 with blending off is the same thing by another name.
-  SDL_RendererInfo info{};
-  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-      if (info.texture_formats[i] == SDL_PIXELFORMAT_XRGB8888) format = SDL_PIXELFORMAT_XRGB8888;
-    }
-  }
-  texture_.reset(SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING, width, height));
-  if (!texture_) return false;
-  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
-  // Each cell a sharp square at the UI scale, never a blur.
-  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-  textureWidth_ = width;
-  textureHeight_ = height;
-  return true;
+  fail("cannot show a " + std::to_string(width) + " x " + std::to_string(height) + " window");
 }
 
 void ShownWindow::place(const ScreenWindow& source) {
@@ -99,7 +72,7 @@ void ShownWindow::place(const ScreenWindow& source) {
   int shownX = 0, shownY = 0;
   SDL_GetWindowPosition(window_.get(), &shownX, &shownY);
   if (shownX != x || shownY != y) SDL_SetWindowPosition(window_.get(), x, y);
-  ensureTexture(rect_.width, rect_.height);
+  fitPainter(rect_.width, rect_.height);
 }
 
 bool ShownWindow::follow(const ScreenWindow& source, const ColourTable& colours, bool paletteChanged) {
@@ -111,7 +84,7 @@ bool ShownWindow::follow(const ScreenWindow& source, const ColourTable& colours,
     }
     // The display forgets every window's dirty rows at each present, shown or
     // not, so what was drawn while this one was hidden is known only as "all".
-    stale_ = true;
+    painter_->markStale();
   }
   if (source.title != title_) {
     title_ = source.title;
@@ -123,18 +96,10 @@ bool ShownWindow::follow(const ScreenWindow& source, const ColourTable& colours,
       shown_ = false;
       restack = true;
     }
-    stale_ = true;
+    painter_->markStale();
     return restack;
   }
-  bool changed = false;
-  const IndexedSurface& cells = source.cells;
-  if (paletteChanged || stale_) {
-    convert(cells, colours, 0, cells.height() - 1);
-    changed = true;
-  } else if (cells.dirty()) {
-    convert(cells, colours, cells.dirtyTop(), cells.dirtyBottom());
-    changed = true;
-  }
+  bool changed = painter_->update(source.cells, colours, paletteChanged);
   if (!shown_) {
     SDL_ShowWindow(window_.get());
     shown_ = true;
@@ -145,42 +110,8 @@ bool ShownWindow::follow(const ScreenWindow& source, const ColourTable& colours,
   return restack;
 }
 
-void ShownWindow::convert(const IndexedSurface& cells, const ColourTable& colours, int top, int bottom) {
-  // The window stack keeps the cells the size of the rectangle; anything else
-  // is a window caught between the two, shown once it is whole again.
-  if (!texture_ || cells.width() != textureWidth_ || cells.height() != textureHeight_) {
-    stale_ = true;
-    return;
-  }
-  top = std::max(top, 0);
-  bottom = std::min(bottom, textureHeight_ - 1);
-  if (top > bottom) return;
-  const SDL_Rect rows{0, top, textureWidth_, bottom - top + 1};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_.get(), &rows, &pixels, &pitch) != 0) {
-    stale_ = true;
-    return;
-  }
-  const std::ptrdiff_t pitchPixels = pitch / static_cast<int>(sizeof(std::uint32_t));
-  // SDL hands out the locked rows inside the texture's whole pixel buffer, so
-  // stepping back to row 0 keeps ConvertRows' row numbering.
-  std::uint32_t* rowZero = static_cast<std::uint32_t*>(pixels) - top * pitchPixels;
-  ConvertRows(cells, colours, rowZero, pitchPixels, top, bottom);
-  SDL_UnlockTexture(texture_.get());
-  if (top == 0 && bottom == textureHeight_ - 1) stale_ = false;
-}
-
 void ShownWindow::draw() {
-  if (!shown_ || !texture_) return;
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-  SDL_RenderPresent(renderer_.get());
-}
-
-std::string ShownWindow::rendererName() const {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_.get(), &info) != 0 || info.name == nullptr) return {};
-  return info.name;
+  if (shown_) painter_->draw();
 }
 
 }  // namespace auralith::platform::sdl

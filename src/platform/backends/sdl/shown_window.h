@@ -1,19 +1,20 @@
 // One of the program's top-level windows as an SDL window of its own: a
-// borderless window (our forms draw their own frame and title bar), its
-// renderer, and a streaming texture that keeps the cells as converted pixels.
-// So a present converts only the rows that changed, and a redraw after an
-// exposure or a restacking converts nothing.
+// borderless window (our forms draw their own frame and title bar) and the
+// painter that shows its cells, on the GPU or the CPU path.
 //
-// A window that is not at native resolution is shown at the UI scale: its
-// texture has one texel per cell and is stretched with nearest filtering, so
-// every cell becomes a scale x scale square.
+// A window that is not at native resolution is shown at the UI scale: the
+// painter keeps one texel per cell and stretches it with nearest filtering,
+// so every cell becomes a scale x scale square.
 #pragma once
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/backends/sdl/presentation.h"
 #include "platform/backends/sdl/sdl_handles.h"
+#include "platform/backends/sdl/window_painter.h"
 #include "platform/colour_table.h"
 #include "platform/window_stack.h"
 
@@ -23,7 +24,8 @@ class ShownWindow {
  public:
   // A hidden window for `source` as it is now. `primary` is the primary
   // display's place on the desktop: the stack's (0, 0) is its top-left corner.
-  ShownWindow(const ScreenWindow& source, const SDL_Rect& primary, int uiScale);
+  ShownWindow(const ScreenWindow& source, const SDL_Rect& primary, int uiScale, Presentation& presentation);
+  ~ShownWindow();
   ShownWindow(const ShownWindow&) = delete;
   ShownWindow& operator=(const ShownWindow&) = delete;
 
@@ -38,48 +40,44 @@ class ShownWindow {
 
   // Catches up with `source` (the window given at construction): geometry and
   // visibility when its layoutChanged is set, the title, and the rows that
-  // changed (all of them when `paletteChanged`, after a layout change, or when
-  // the texture is new). Draws when anything it shows changed. Returns whether
-  // it was shown, hidden, moved or resized, so the stacking needs renewing.
+  // changed (all of them when `paletteChanged` on the CPU path, after a layout
+  // change, or when the painter is new). Draws when anything it shows changed.
+  // Returns whether it was shown, hidden, moved or resized, so the stacking
+  // needs renewing.
   bool follow(const ScreenWindow& source, const ColourTable& colours, bool paletteChanged);
-  // Copies the texture to the window.
+  // Puts the picture on the window again.
   void draw();
-  // The texture no longer holds the cells (the driver lost it): convert every row next time.
-  void markStale() { stale_ = true; }
+  // The painter no longer holds the cells (the driver lost them): take every row next time.
+  void markStale() { painter_->markStale(); }
 
   // A point in the window's own pixels, in the stack's coordinates.
   int stackX(int localX) const { return rect_.x + floorDiv(localX, scale_); }
   int stackY(int localY) const { return rect_.y + floorDiv(localY, scale_); }
 
-  std::string rendererName() const;
+  // How this window is painted, e.g. "gpu palette look-up (llvmpipe ...)".
+  std::string rendererName() const { return painter_->name(); }
+  bool onGpu() const { return painter_->onGpu(); }
 
  private:
   static int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
   int scaleFor(const ScreenWindow& w) const { return w.nativeResolution ? 1 : uiScale_; }
-  void createRenderer();
-  void ensureTexture(int width, int height);
-  bool createTexture(int width, int height);
+  void createWindow(const ScreenWindow& source);
+  void fitPainter(int width, int height);
   void place(const ScreenWindow& source);
-  void convert(const IndexedSurface& cells, const ColourTable& colours, int top, int bottom);
 
   const ScreenWindow* source_;
   SDL_Rect primary_;
   int uiScale_;
+  Presentation& presentation_;
   WindowPtr window_;
   Uint32 id_ = 0;
-  RendererPtr renderer_;
-  bool softwareRenderer_ = false;
-  TexturePtr texture_;
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
+  std::unique_ptr<WindowPainter> painter_;
   // What SDL shows now.
   PixelRect rect_;
   int scale_ = 1;
   bool native_ = false;
   bool shown_ = false;
   std::string title_;
-  // Set when the texture no longer matches the cells.
-  bool stale_ = true;
 };
 
 }  // namespace auralith::platform::sdl

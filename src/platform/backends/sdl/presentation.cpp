@@ -1,0 +1,53 @@
+#include "platform/backends/sdl/presentation.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/backends/sdl/gl_painter.h"
+#include "platform/backends/sdl/renderer_painter.h"
+
+namespace auralith::platform::sdl {
+
+PresentationMode PresentationModeNamed(const char* name) {
+  if (name == nullptr) return PresentationMode::Automatic;
+  if (std::strcmp(name, "cpu") == 0) return PresentationMode::Cpu;
+  if (std::strcmp(name, "gpu") == 0) return PresentationMode::Gpu;
+  return PresentationMode::Automatic;
+}
+
+Presentation::Presentation(PresentationMode mode) : mode_(mode) {
+  if (mode_ == PresentationMode::Cpu) return;
+  // Every window gets the same pixel format, so one context serves them all;
+  // the look-up draws one flat quad and needs no depth or stencil.
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+Uint32 Presentation::windowFlags() const {
+  return mode_ != PresentationMode::Cpu && !gpuFailed_ ? Uint32{SDL_WINDOW_OPENGL} : Uint32{0};
+}
+
+std::unique_ptr<WindowPainter> Presentation::painterFor(SDL_Window* window) {
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) return cpuPainterFor(window);
+  if (!gl_) {
+    gl_ = GlPresenter::create(window, counters_, why_);
+    if (!gl_) {
+      if (mode_ == PresentationMode::Gpu) throw std::runtime_error("display: " + why_);
+      gpuFailed_ = true;
+      return nullptr;
+    }
+  }
+  if (!gl_->makeCurrent(window)) {
+    why_ = std::string("the OpenGL context does not take another window: ") + SDL_GetError();
+    if (mode_ == PresentationMode::Gpu) throw std::runtime_error("display: " + why_);
+    return cpuPainterFor(window);
+  }
+  return std::make_unique<GlPainter>(window, *gl_, counters_);
+}
+
+std::unique_ptr<WindowPainter> Presentation::cpuPainterFor(SDL_Window* window) {
+  return std::make_unique<RendererPainter>(window, counters_);
+}
+
+}  // namespace auralith::platform::sdl
