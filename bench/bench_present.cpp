@@ -1,7 +1,10 @@
 // Presentation speed, each figure against a baseline measured in the same run:
 //  - converting a screen through the palette (ConvertAll) against SDL2's own
-//    blit of an 8-bit indexed surface to ARGB8888 of the same size, and against
-//    the plain one-look-up-per-pixel loop it replaces;
+//    blit of an 8-bit indexed surface to ARGB8888 of the same size, against a
+//    memcpy of the same output frame (the memory floor), and against the plain
+//    one-look-up-per-pixel loop it replaces. Large frames are shared out over
+//    the conversion pool's threads, so besides the wall time the CPU time of
+//    the whole process during our conversion is reported too (ours_cpu_ns);
 //  - one palette push at 3840 x 2160 against one at 640 x 480: a push is
 //    bookkeeping, so its cost must not grow with the pixel count.
 //
@@ -14,6 +17,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -28,6 +33,12 @@ namespace {
 
 using namespace auralith::platform;
 using Clock = std::chrono::steady_clock;
+
+double ProcessCpuNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
 
 template <typename F>
 double TimeNanos(F&& f) {
@@ -102,8 +113,10 @@ void BM_ConvertAllVsSdlBlit(benchmark::State& state) {
 
   std::vector<std::uint32_t> plainFrame(frame.size());
   ConvertPlain(cells, colours, plainFrame.data());
+  std::vector<std::uint32_t> copiedFrame(frame.size());
+  std::memcpy(copiedFrame.data(), frame.data(), frame.size() * sizeof(std::uint32_t));
 
-  double oursNanos = 0, sdlNanos = 0, plainNanos = 0;
+  double oursNanos = 0, oursCpuNanos = 0, sdlNanos = 0, plainNanos = 0, copyNanos = 0;
   bool oursFirst = true;
   for (auto _ : state) {
     auto ours = [&] {
@@ -121,16 +134,26 @@ void BM_ConvertAllVsSdlBlit(benchmark::State& state) {
       benchmark::DoNotOptimize(plainFrame.data());
       benchmark::ClobberMemory();
     };
+    auto copy = [&] {
+      std::memcpy(copiedFrame.data(), plainFrame.data(), frame.size() * sizeof(std::uint32_t));
+      benchmark::DoNotOptimize(copiedFrame.data());
+      benchmark::ClobberMemory();
+    };
     double o = 0, s = 0;
+    const double cpuBefore = ProcessCpuNanos();
     if (oursFirst) {
       o = TimeNanos(ours);
+      oursCpuNanos += ProcessCpuNanos() - cpuBefore;
       s = TimeNanos(theirs);
     } else {
       s = TimeNanos(theirs);
+      const double cpuStart = ProcessCpuNanos();
       o = TimeNanos(ours);
+      oursCpuNanos += ProcessCpuNanos() - cpuStart;
     }
     oursFirst = !oursFirst;
     plainNanos += TimeNanos(plain);
+    copyNanos += TimeNanos(copy);
     oursNanos += o;
     sdlNanos += s;
     state.SetIterationTime(o * 1e-9);
@@ -139,7 +162,11 @@ void BM_ConvertAllVsSdlBlit(benchmark::State& state) {
   state.counters["ours_ns"] = oursNanos / n;
   state.counters["sdl_ns"] = sdlNanos / n;
   state.counters["plain_ns"] = plainNanos / n;
+  state.counters["memcpy_ns"] = copyNanos / n;
+  state.counters["ours_cpu_ns"] = oursCpuNanos / n;
   state.counters["ours/sdl"] = oursNanos / sdlNanos;
+  state.counters["ours/memcpy"] = oursNanos / copyNanos;
+  state.counters["ours_cpu/sdl"] = oursCpuNanos / sdlNanos;
   state.counters["ours/plain"] = oursNanos / plainNanos;
   state.SetLabel("time=ours, <1 is faster");
 }

@@ -1,5 +1,7 @@
 #include "platform/present.h"
 
+#include "platform/conversion_pool.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -12,7 +14,9 @@
 // stays in L1, so what counts is how few bytes move. Cells are read four at a
 // time and pixels written two at a time. An AVX2 gather was tried and lost to
 // these scalar look-ups (about 1.5 times slower at 1920 x 1080 on the machines
-// we run), so there is no run-time dispatch.
+// we run), and 32-byte streaming stores of the same look-ups came out even
+// with these, so there is no run-time dispatch. What does pay is more cores:
+// one core's share of the memory bandwidth is the floor for one thread.
 
 namespace auralith::platform {
 namespace {
@@ -111,13 +115,29 @@ void ConvertRows(const IndexedSurface& cells, const ColourTable& colours, std::u
   }
 
   const std::uint32_t* table = colours.data();
-  for (int y = top; y <= bottom; ++y) {
-    convert(cells.row(y), out + static_cast<std::ptrdiff_t>(y) * pitchPixels, width, table);
-  }
+  auto convertBand = [&](int first, int last) {
+    for (int y = first; y <= last; ++y) {
+      convert(cells.row(y), out + static_cast<std::ptrdiff_t>(y) * pitchPixels, width, table);
+    }
 #if defined(__x86_64__)
-  // Streamed lines must be visible before anyone reads the frame.
-  if (stream) _mm_sfence();
+    // Streamed lines must be visible before anyone reads the frame; each
+    // thread fences its own.
+    if (stream) _mm_sfence();
 #endif
+  };
+
+  ConversionPool& pool = ConversionPool::shared();
+  const int rows = bottom - top + 1;
+  const int bands = pixels >= kParallelConversionPixels ? std::min(pool.width(), rows) : 1;
+  if (bands <= 1) {
+    convertBand(top, bottom);
+    return;
+  }
+  pool.run(bands, [&](int band) {
+    const int first = top + static_cast<int>(static_cast<std::int64_t>(rows) * band / bands);
+    const int last = top + static_cast<int>(static_cast<std::int64_t>(rows) * (band + 1) / bands) - 1;
+    convertBand(first, last);
+  });
 }
 
 }  // namespace auralith::platform

@@ -14,6 +14,10 @@ namespace auralith::platform {
 // ownership of every output line makes a full screen about a third faster.
 // Smaller ones (a few dirty rows) use ordinary stores, so their output stays hot.
 inline constexpr std::int64_t kStreamingConversionPixels = std::int64_t{1} << 18;
+// Conversions of at least this many pixels are shared out in bands of rows to
+// the conversion pool's threads (about a 1024 x 512 screen and up); below it
+// waking them would cost more than it saves.
+inline constexpr std::int64_t kParallelConversionPixels = std::int64_t{1} << 19;
 
 // Converts rows top..bottom (inclusive) of `cells` into `out`, whose rows are
 // `pitchPixels` apart; row y of the surface lands in row y of `out`. Rows outside

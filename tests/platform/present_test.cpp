@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/present.h"
@@ -91,6 +92,31 @@ TEST(PresentConversion, LargeRegionsMatchThePlainLookUp) {
                                   ConversionCase{1, 270000, 1, 0, 0, 269999}}) {
     ExpectMatchesReference(c, seed++);
   }
+}
+
+TEST(PresentConversion, FramesSharedOutInBandsMatchThePlainLookUp) {
+  // Above kParallelConversionPixels: bands of rows on several threads, with
+  // fewer rows than threads, a sub-range, and ragged widths and pitches.
+  static_assert(1920 * 300 >= kParallelConversionPixels);
+  static_assert(600000 >= kParallelConversionPixels);
+  std::uint32_t seed = 300;
+  for (const ConversionCase& c :
+       {ConversionCase{1920, 300, 0, 0, 0, 299}, ConversionCase{1921, 301, 5, 3, 0, 300},
+        ConversionCase{600000, 1, 0, 1, 0, 0}, ConversionCase{300001, 2, 2, 0, 0, 1},
+        ConversionCase{2000, 700, 1, 1, 97, 650}}) {
+    ExpectMatchesReference(c, seed++);
+  }
+}
+
+TEST(PresentConversion, ConversionsFromSeveralThreadsAtOnceStayWhole) {
+  // Two callers at once: one gets the pool, the other converts on its own.
+  std::vector<std::thread> callers;
+  for (std::uint32_t seed : {400u, 401u, 402u}) {
+    callers.emplace_back([seed] {
+      for (int round = 0; round < 3; ++round) ExpectMatchesReference({1500, 400, 0, 0, 0, 399}, seed + 10 * round);
+    });
+  }
+  for (std::thread& t : callers) t.join();
 }
 
 TEST(PresentConversion, OnlyTheRequestedRowsChange) {
