@@ -388,8 +388,14 @@ class SdlWindowsTest : public ::testing::TestWithParam<Painting> {
   void TearDown() override {
     if (backend_) RecordProperty("renderer", backend_->rendererName());
   }
-  // Whether every shown window went the way the parameter asks.
+  // Whether every shown window went the way the parameter asks. Left to
+  // itself the backend finds that OpenGL under Xvfb draws on the CPU, and
+  // converts into the window's surface instead.
   bool PaintedAsAsked() const {
+    if (GetParam().presentation == nullptr) {
+      return !backend_->presentsOnGpu() && backend_->rendererName() == "cpu conversion (window surface)" &&
+             backend_->gpuUnavailable().find("OpenGL draws on the CPU") != std::string::npos;
+    }
     return backend_->presentsOnGpu() == (std::string_view(GetParam().presentation) == "gpu");
   }
   std::optional<ScopedEnv> driver_;
@@ -613,7 +619,8 @@ TEST_P(SdlWindowsTest, APresentUploadsOnlyWhatChanged) {
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowsTest,
                          ::testing::Values(Painting{"Software", "software", "cpu"},
                                            Painting{"Accelerated", nullptr, "cpu"},
-                                           Painting{"GpuLookUp", nullptr, "gpu"}),
+                                           Painting{"GpuLookUp", nullptr, "gpu"},
+                                           Painting{"Automatic", nullptr, nullptr}),
                          [](const ::testing::TestParamInfo<Painting>& param) { return std::string(param.param.name); });
 
 // Input driven through the server with xdotool, onto a native window covering

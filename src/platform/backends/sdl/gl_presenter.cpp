@@ -1,5 +1,6 @@
 #include "platform/backends/sdl/gl_presenter.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/cell.h"
@@ -94,6 +95,11 @@ bool GlPresenter::build(std::string& why) {
   const auto* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
   description_ = std::string(renderer != nullptr ? renderer : "?") + ", OpenGL " + (version != nullptr ? version : "?");
+  if (renderer != nullptr) {
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"}) {
+      if (std::strstr(renderer, name) != nullptr) softwareRasterizer_ = true;
+    }
+  }
   // Our own 60 Hz pacing decides when to show; waiting for vertical blank
   // here would only add to it.
   SDL_GL_SetSwapInterval(0);

@@ -44,6 +44,9 @@ class GlPresenter {
 
   // The driver's renderer and version, as it names them.
   const std::string& description() const { return description_; }
+  // Whether the driver draws on the CPU (llvmpipe and its kin): then the
+  // look-up costs more CPU than converting the pixels ourselves.
+  bool softwareRasterizer() const { return softwareRasterizer_; }
 
  private:
   GlPresenter(SDL_GLContext context, PresentationCounters& counters);
@@ -59,6 +62,7 @@ class GlPresenter {
   bool uploaded_ = false;
   std::uint64_t paletteSerial_ = 0;
   std::string description_;
+  bool softwareRasterizer_ = false;
 };
 
 }  // namespace auralith::platform::sdl

@@ -5,6 +5,7 @@
 
 #include "platform/backends/sdl/gl_painter.h"
 #include "platform/backends/sdl/renderer_painter.h"
+#include "platform/backends/sdl/surface_painter.h"
 
 namespace auralith::platform::sdl {
 
@@ -32,6 +33,14 @@ std::unique_ptr<WindowPainter> Presentation::painterFor(SDL_Window* window) {
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) return cpuPainterFor(window);
   if (!gl_) {
     gl_ = GlPresenter::create(window, counters_, why_);
+    if (gl_ && gl_->softwareRasterizer() && mode_ == PresentationMode::Automatic) {
+      why_ = "OpenGL draws on the CPU here (" + gl_->description() + ")";
+      gl_.reset();
+      softwareGl_ = true;
+      // SDL would otherwise put even its software renderer's window surface
+      // through that same OpenGL.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!gl_) {
       if (mode_ == PresentationMode::Gpu) throw std::runtime_error("display: " + why_);
       gpuFailed_ = true;
@@ -47,7 +56,10 @@ std::unique_ptr<WindowPainter> Presentation::painterFor(SDL_Window* window) {
 }
 
 std::unique_ptr<WindowPainter> Presentation::cpuPainterFor(SDL_Window* window) {
-  return std::make_unique<RendererPainter>(window, counters_);
+  // Without a GPU worth the name, our own conversion into the window's surface
+  // is the cheapest way there is.
+  if (softwareGl_ && SurfacePainter::usable(window)) return std::make_unique<SurfacePainter>(window, counters_);
+  return std::make_unique<RendererPainter>(window, counters_, softwareGl_);
 }
 
 }  // namespace auralith::platform::sdl

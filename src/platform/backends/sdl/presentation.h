@@ -1,6 +1,9 @@
 // Which path shows the windows, chosen once: the GPU palette look-up when an
-// OpenGL context with what it needs can be made on the first window, else
-// the CPU conversion. Every window after that follows the same choice.
+// OpenGL context with what it needs can be made on the first window and the
+// driver draws on a GPU, else the CPU conversion. Every window after that
+// follows the same choice. OpenGL that rasterizes on the CPU (llvmpipe, as
+// under Xvfb) loses to our own conversion, so it counts as no OpenGL, and
+// the CPU path then keeps away from SDL's accelerated renderers too.
 #pragma once
 
 #include <SDL.h>
@@ -48,6 +51,7 @@ class Presentation {
  private:
   PresentationMode mode_;
   bool gpuFailed_ = false;
+  bool softwareGl_ = false;
   std::string why_;
   PresentationCounters counters_;
   // Declared last: every painter is gone before the shared context goes.

@@ -8,9 +8,10 @@
 namespace auralith::platform::sdl {
 
 // Accelerated without vsync (the 60 Hz pacing is ours), else software.
-RendererPainter::RendererPainter(SDL_Window* window, PresentationCounters& counters)
+RendererPainter::RendererPainter(SDL_Window* window, PresentationCounters& counters, bool softwareOnly)
     : window_(window), counters_(counters) {
   for (const Uint32 flags : {Uint32{SDL_RENDERER_ACCELERATED}, Uint32{SDL_RENDERER_SOFTWARE}}) {
+    if (softwareOnly && flags == SDL_RENDERER_ACCELERATED) continue;
     renderer_.reset(SDL_CreateRenderer(window_, -1, flags));
     if (!renderer_) continue;
     SDL_RendererInfo info{};

@@ -13,7 +13,9 @@ namespace auralith::platform::sdl {
 
 class RendererPainter final : public WindowPainter {
  public:
-  RendererPainter(SDL_Window* window, PresentationCounters& counters);
+  // `softwareOnly` skips the accelerated renderers: on a display whose OpenGL
+  // draws on the CPU they cost more than they save.
+  RendererPainter(SDL_Window* window, PresentationCounters& counters, bool softwareOnly);
 
   bool resize(int width, int height) override;
   bool update(const IndexedSurface& cells, const ColourTable& colours, bool paletteChanged) override;
