@@ -100,6 +100,14 @@ using RowConverter = void (*)(const Cell* __restrict, std::uint32_t* __restrict,
 
 }  // namespace
 
+std::string DescribeConversion() {
+  std::string d = "table look-ups";
+  if (kCanStream) d += ", streaming stores from " + std::to_string(kStreamingConversionPixels) + " pixels";
+  const int bands = ConversionPool::shared().width();
+  if (bands > 1) d += ", " + std::to_string(bands) + " bands from " + std::to_string(kParallelConversionPixels) + " pixels";
+  return d;
+}
+
 void ConvertRows(const IndexedSurface& cells, const ColourTable& colours, std::uint32_t* out,
                  std::ptrdiff_t pitchPixels, int top, int bottom) {
   top = std::max(top, 0);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/colour_table.h"
 #include "platform/surface.h"
@@ -24,6 +25,9 @@ inline constexpr std::int64_t kParallelConversionPixels = std::int64_t{1} << 19;
 // the surface are ignored. `out` needs no particular alignment.
 void ConvertRows(const IndexedSurface& cells, const ColourTable& colours, std::uint32_t* out,
                  std::ptrdiff_t pitchPixels, int top, int bottom);
+
+// How conversions run on this machine, for tools that report it.
+std::string DescribeConversion();
 
 inline void ConvertAll(const IndexedSurface& cells, const ColourTable& colours, std::uint32_t* out) {
   ConvertRows(cells, colours, out, cells.width(), 0, cells.height() - 1);
