@@ -19,6 +19,7 @@
 #include "modules/drawing.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "recording/drawing_audit.h"
 #include "recording/frame_sampler.h"
 #include "recording/gif_recorder.h"
 #include "recording/png_frames.h"
@@ -234,10 +235,10 @@ int main(int argc, char** argv) {
     if (!o.quiet) progress.update(sampler.samplesDone(), std::min(micros, job.stopMicros()));
   });
 
+  // Every run is checked: coordinates while it draws, pens and palettes at its end.
+  recording::DrawingAudit audit(traceFile ? &tracer : nullptr);
   app::RunOptions ro;
-  ro.onSaverWindow = [&](app::ScrSaveForm& saver) {
-    if (traceFile) saver.drawing().setObserver(&tracer);
-  };
+  ro.onSaverWindow = [&](app::ScrSaveForm& saver) { saver.drawing().setObserver(&audit); };
   const int status = app::run(platform, "/s", ro);
 
   sampler.finish();
@@ -257,6 +258,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "auralith-render: cannot write %s\n", o.out.c_str());
       return 1;
     }
+  }
+  if (const std::string why = audit.problems(platform.gdi()); !why.empty()) {
+    std::fprintf(stderr, "auralith-render: drawing check failed: %s\n", why.c_str());
+    return 3;
   }
   return status;
 }

@@ -161,6 +161,18 @@ std::size_t Gdi::liveObjectCount() const {
                                                 [](const auto& kv) { return !kv.second.stock; }));
 }
 
+std::size_t Gdi::livePenCount() const {
+  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& kv) {
+    return !kv.second.stock && kv.second.kind == Kind::Pen;
+  }));
+}
+
+std::size_t Gdi::livePaletteCount() const {
+  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& kv) {
+    return !kv.second.stock && kv.second.kind == Kind::Palette;
+  }));
+}
+
 raster::Ink Gdi::inkFor(const DeviceContext& dc) const {
   const Object* pen = find(dc.pen);
   raster::Ink ink;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,13 @@
 #include "platform/surface.h"
 
 namespace auralith::platform {
+
+// The coordinates the primitives draw exactly: they work in 64- and 128-bit
+// arithmetic, so any int would do. The lowest int is left out because it is
+// what a fraction too large for an int, or not a number, becomes when it is
+// stored into one on x86-64: never a coordinate a formula meant.
+inline constexpr int kMaxCoordinate = std::numeric_limits<int>::max();
+inline constexpr int kMinCoordinate = -kMaxCoordinate;
 
 using Handle = std::uint32_t;  // 0 is "no object"
 inline constexpr Handle kNoObject = 0;
@@ -107,6 +115,8 @@ class Gdi {
 
   // Objects created and not yet deleted (stock objects do not count).
   std::size_t liveObjectCount() const;
+  std::size_t livePenCount() const;
+  std::size_t livePaletteCount() const;
   // The palette last realized on the display, or kNoObject.
   Handle realizedPalette() const { return realized_; }
   const LogPalette* paletteData(Handle palette) const;
