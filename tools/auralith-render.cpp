@@ -19,6 +19,10 @@
 #include "modules/drawing.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "platform/present.h"
+#if defined(AURALITH_HAVE_SDL)
+#include "platform/backends/sdl/presentation_probe.h"
+#endif
 #include "recording/drawing_audit.h"
 #include "recording/frame_sampler.h"
 #include "recording/gif_recorder.h"
@@ -32,7 +36,8 @@ using namespace auralith;
 
 constexpr const char* kUsage =
     "usage: auralith-render [--module N|NAME] [--metals M] [--speed S] [--size WxH] [--seconds T]\n"
-    "                       [--seed N] [--fps F] [--out FILE.png|FILE.gif|DIR/] [--trace FILE] [--quiet]";
+    "                       [--seed N] [--fps F] [--out FILE.png|FILE.gif|DIR/] [--trace FILE] [--quiet]\n"
+    "                       [--verbose]";
 
 enum class Output { None, Picture, Gif, Frames };
 
@@ -43,6 +48,7 @@ struct Options {
   Output output = Output::None;
   std::string trace;
   bool quiet = false;
+  bool verbose = false;
 };
 
 [[noreturn]] void usageError(const std::string& why) {
@@ -72,6 +78,23 @@ bool endsWithGif(std::string_view name) {
   return tail[0] == '.' && (tail[1] | 0x20) == 'g' && (tail[2] | 0x20) == 'i' && (tail[3] | 0x20) == 'f';
 }
 
+// How this run captures frames, and how the saver would show its windows on
+// the display at hand: the one place that choice is ever printed.
+void ReportPresentation() {
+  std::fprintf(stderr, "auralith-render: frames are captured by cpu conversion (%s)\n",
+               platform::DescribeConversion().c_str());
+#if defined(AURALITH_HAVE_SDL)
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0')) {
+    std::fprintf(stderr, "auralith-render: on display %s auralith shows its windows by %s\n",
+                 x != nullptr && *x != '\0' ? x : wayland, platform::DescribeDisplayPresentation().c_str());
+  } else {
+    std::fprintf(stderr, "auralith-render: no display (DISPLAY is not set): nothing to say of auralith's windows\n");
+  }
+#endif
+}
+
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -82,6 +105,10 @@ Options parse(int argc, char** argv) {
     }
     if (arg == "--quiet") {
       o.quiet = true;
+      continue;
+    }
+    if (arg == "--verbose") {
+      o.verbose = true;
       continue;
     }
     if (i + 1 >= argc) usageError("missing value for " + std::string(arg));
@@ -179,6 +206,7 @@ class TraceWriter final : public modules::DrawingObserver {
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
   const recording::RenderJob& job = o.job;
+  if (o.verbose) ReportPresentation();
 
   TempFolder folder;
   if (!recording::WriteRenderSettings(job, folder.path())) {

@@ -4,6 +4,7 @@
 // xdotool (in the stack's coordinates, and held by a grab), and termination
 // signals.
 #include "platform/backends/sdl/sdl_backend.h"
+#include "platform/backends/sdl/presentation_probe.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -563,6 +564,22 @@ TEST_P(SdlWindowsTest, OnlyDirtyRowsAreConvertedUnlessThePaletteChanged) {
   // A palette change with no dirty row converts every row of every window.
   scene_.present(*backend_, true);
   EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+}
+
+// What auralith-render --verbose reports: the automatic choice, with its reason,
+// and what a forced choice gets.
+TEST(SdlPresentationProbe, NamesThePathAndWhyTheGpuIsNotTaken) {
+  SKIP_WITHOUT_XVFB();
+  {
+    ScopedEnv automatic("AURALITH_PRESENTATION", nullptr);
+    EXPECT_EQ(auralith::platform::DescribeDisplayPresentation().rfind(
+                  "cpu conversion (window surface); no GPU path: OpenGL draws on the CPU here (", 0),
+              0u);
+  }
+  ScopedEnv gpu("AURALITH_PRESENTATION", "gpu");
+  EXPECT_EQ(auralith::platform::DescribeDisplayPresentation().rfind("gpu palette look-up (", 0), 0u);
+  ScopedEnv cpu("AURALITH_PRESENTATION", "cpu");
+  EXPECT_EQ(auralith::platform::DescribeDisplayPresentation().rfind("cpu conversion (", 0), 0u);
 }
 
 // The cost of a present as the backend counts it: on the GPU path a palette

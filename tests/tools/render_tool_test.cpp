@@ -24,9 +24,9 @@ struct Result {
   std::string err;
 };
 
-Result RunTool(const std::string& args, const std::filesystem::path& home) {
+Result RunTool(const std::string& args, const std::filesystem::path& home, const std::string& envOptions = "") {
   const std::string errFile = (home / "stderr.txt").string();
-  const std::string cmd = "env HOME='" + home.string() + "' XDG_CONFIG_HOME= '" AURALITH_RENDER "' " + args +
+  const std::string cmd = "env " + envOptions + " HOME='" + home.string() + "' XDG_CONFIG_HOME= '" AURALITH_RENDER "' " + args +
                           " 2>'" + errFile + "' >/dev/null";
   Result r;
   const int raw = std::system(cmd.c_str());
@@ -256,3 +256,19 @@ TEST(RenderTool, NamesAndNumbersSelectTheSameModule) {
 }
 
 }  // namespace
+
+// --verbose is the one place the choice of presentation is printed; without
+// it nothing is said of it, and without a display it says so.
+TEST(RenderTool, VerboseTellsHowFramesAreShownAndNothingElseDoes) {
+  auralith::testing::TempDir home;
+  const Result quiet = RunTool("--seconds 1 --quiet", home.path());
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+
+  const Result verbose = RunTool("--seconds 1 --quiet --verbose", home.path(), "-u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_NE(verbose.err.find("auralith-render: frames are captured by cpu conversion (table look-ups"),
+            std::string::npos)
+      << verbose.err;
+  EXPECT_NE(verbose.err.find("auralith-render: no display (DISPLAY is not set)"), std::string::npos) << verbose.err;
+}
