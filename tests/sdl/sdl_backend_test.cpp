@@ -4,7 +4,9 @@
 // xdotool (in the stack's coordinates, and held by a grab), and termination
 // signals.
 #include "platform/backends/sdl/sdl_backend.h"
+#include "platform/backends/sdl/gl_presenter.h"
 #include "platform/backends/sdl/presentation_probe.h"
+#include "platform/backends/sdl/sdl_handles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -390,12 +392,12 @@ class SdlWindowsTest : public ::testing::TestWithParam<Painting> {
     if (backend_) RecordProperty("renderer", backend_->rendererName());
   }
   // Whether every shown window went the way the parameter asks. Left to
-  // itself the backend finds that OpenGL under Xvfb draws on the CPU, and
-  // converts into the window's surface instead.
+  // itself the backend finds that Xvfb offers no direct rendering, so OpenGL
+  // there would draw on the CPU, and converts into the window's surface.
   bool PaintedAsAsked() const {
     if (GetParam().presentation == nullptr) {
       return !backend_->presentsOnGpu() && backend_->rendererName() == "cpu conversion (window surface)" &&
-             backend_->gpuUnavailable().find("OpenGL draws on the CPU") != std::string::npos;
+             backend_->gpuUnavailable().find("the X server offers no direct rendering") != std::string::npos;
     }
     return backend_->presentsOnGpu() == (std::string_view(GetParam().presentation) == "gpu");
   }
@@ -572,14 +574,34 @@ TEST(SdlPresentationProbe, NamesThePathAndWhyTheGpuIsNotTaken) {
   SKIP_WITHOUT_XVFB();
   {
     ScopedEnv automatic("AURALITH_PRESENTATION", nullptr);
-    EXPECT_EQ(auralith::platform::DescribeDisplayPresentation().rfind(
-                  "cpu conversion (window surface); no GPU path: OpenGL draws on the CPU here (", 0),
-              0u);
+    EXPECT_EQ(auralith::platform::DescribeDisplayPresentation(),
+              "cpu conversion (window surface); no GPU path: the X server offers no direct rendering, so OpenGL "
+              "would draw on the CPU");
   }
   ScopedEnv gpu("AURALITH_PRESENTATION", "gpu");
   EXPECT_EQ(auralith::platform::DescribeDisplayPresentation().rfind("gpu palette look-up (", 0), 0u);
   ScopedEnv cpu("AURALITH_PRESENTATION", "cpu");
   EXPECT_EQ(auralith::platform::DescribeDisplayPresentation().rfind("cpu conversion (", 0), 0u);
+}
+
+// The second guard, for servers that do offer direct rendering: a context
+// whose driver rasterizes on the CPU is recognised as such. Under Xvfb that
+// is what any context is.
+TEST(SdlPresentationProbe, ASoftwareRasterizerIsToldApart) {
+  SKIP_WITHOUT_XVFB();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    auralith::platform::sdl::WindowPtr window(
+        SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    ASSERT_TRUE(window) << SDL_GetError();
+    PresentationCounters counters;
+    std::string why;
+    auto gl = auralith::platform::sdl::GlPresenter::create(window.get(), counters, why);
+    ASSERT_TRUE(gl) << why;
+    EXPECT_TRUE(gl->softwareRasterizer()) << gl->description();
+    EXPECT_GE(gl->maxTextureSize(), 4096);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The cost of a present as the backend counts it: on the GPU path a palette

@@ -6,6 +6,7 @@
 #include "platform/backends/sdl/gl_painter.h"
 #include "platform/backends/sdl/renderer_painter.h"
 #include "platform/backends/sdl/surface_painter.h"
+#include "platform/backends/sdl/x11_direct_rendering.h"
 
 namespace auralith::platform::sdl {
 
@@ -18,11 +19,24 @@ PresentationMode PresentationModeNamed(const char* name) {
 
 Presentation::Presentation(PresentationMode mode) : mode_(mode) {
   if (mode_ == PresentationMode::Cpu) return;
+  if (mode_ == PresentationMode::Automatic && X11OffersDirectRendering() == false) {
+    why_ = "the X server offers no direct rendering, so OpenGL would draw on the CPU";
+    preferCpuRendering();
+    return;
+  }
   // Every window gets the same pixel format, so one context serves them all;
   // the look-up draws one flat quad and needs no depth or stencil.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+void Presentation::preferCpuRendering() {
+  softwareGl_ = true;
+  gpuFailed_ = true;
+  // SDL would otherwise put even its software renderer's window surface
+  // through that same OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 Uint32 Presentation::windowFlags() const {
@@ -36,10 +50,7 @@ std::unique_ptr<WindowPainter> Presentation::painterFor(SDL_Window* window) {
     if (gl_ && gl_->softwareRasterizer() && mode_ == PresentationMode::Automatic) {
       why_ = "OpenGL draws on the CPU here (" + gl_->description() + ")";
       gl_.reset();
-      softwareGl_ = true;
-      // SDL would otherwise put even its software renderer's window surface
-      // through that same OpenGL.
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      preferCpuRendering();
     }
     if (!gl_) {
       if (mode_ == PresentationMode::Gpu) throw std::runtime_error("display: " + why_);

@@ -49,6 +49,9 @@ class Presentation {
   const std::string& gpuUnavailable() const { return why_; }
 
  private:
+  // No GPU worth using: our own conversion, kept away from OpenGL altogether.
+  void preferCpuRendering();
+
   PresentationMode mode_;
   bool gpuFailed_ = false;
   bool softwareGl_ = false;
