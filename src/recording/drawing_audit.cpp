@@ -43,7 +43,8 @@ void DrawingAudit::call(const char* op, std::initializer_list<long long> args) {
     highest_ = std::max(highest_, v);
     ++coordinates_;
     if (v < platform::kMinCoordinate || v > platform::kMaxCoordinate) {
-      if (outOfRange_ == 0) firstOutOfRange_ = std::string(op) + " argument " + std::to_string(k + 1) + " = " + std::to_string(v);
+      if (outOfRange_ == 0)
+        firstOutOfRange_ = std::string(op) + " argument " + std::to_string(k + 1) + " = " + std::to_string(v);
       ++outOfRange_;
     }
   }

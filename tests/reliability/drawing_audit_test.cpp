@@ -62,8 +62,10 @@ TEST(DrawingAudit, ACoordinateOutsideTheRangeIsReportedWithTheCallThatPassedIt) 
     const char* first;  // how the first offending argument is named
   };
   const Case cases[] = {
-      {"Ellipse's left", [](modules::Drawing& d) { d.Ellipse(INT_MIN, 0, 10, 10); }, "Ellipse argument 1 = -2147483648"},
-      {"Arc's end point", [](modules::Drawing& d) { d.Arc(0, 0, 9, 9, 1, 1, 2, INT_MIN); }, "Arc argument 8 = -2147483648"},
+      {"Ellipse's left", [](modules::Drawing& d) { d.Ellipse(INT_MIN, 0, 10, 10); },
+       "Ellipse argument 1 = -2147483648"},
+      {"Arc's end point", [](modules::Drawing& d) { d.Arc(0, 0, 9, 9, 1, 1, 2, INT_MIN); },
+       "Arc argument 8 = -2147483648"},
       {"LineTo", [](modules::Drawing& d) { d.LineTo(5, INT_MIN); }, "LineTo argument 2 = -2147483648"},
       {"BitBlt's height", [](modules::Drawing& d) { d.BitBlt(0, 0, 4, INT_MIN, 0, 0, platform::SRCCOPY); },
        "BitBlt argument 4 = -2147483648"},
