@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Auralith
-# needs. Does nothing when they are all present; uses sudo when not root.
+# needs, and any further package named on the command line (the fuzzing and
+# benchmark setups name theirs). Does nothing when they are all present; uses
+# sudo when not root.
 set -euo pipefail
 
 PACKAGES=(
@@ -8,6 +10,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-gfx-dev libpng-dev libgif-dev libfreetype-dev fonts-dejavu-core fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xscreensaver
+  libgl1-mesa-dri libglx-mesa0
+  "$@"
 )
 
 missing=()

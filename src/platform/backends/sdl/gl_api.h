@@ -53,6 +53,15 @@ struct GlApi {
   // Fetches every entry point for the current context; on failure names the
   // first one missing in `why`.
   bool load(std::string& why);
+
+  // Makes the bound 2D texture give back exactly the texel a point falls in,
+  // never a blend of neighbours, and nothing from beyond its edges.
+  void useExactTexels() const {
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
 };
 
 }  // namespace auralith::platform::sdl

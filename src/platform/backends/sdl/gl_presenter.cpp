@@ -135,10 +135,7 @@ bool GlPresenter::build(std::string& why) {
   gl_.GenTextures(1, &colourTexture_);
   gl_.ActiveTexture(GL_TEXTURE1);
   gl_.BindTexture(GL_TEXTURE_2D, colourTexture_);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.useExactTexels();
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kColourTexels, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   gl_.ActiveTexture(GL_TEXTURE0);
 
