@@ -5,7 +5,10 @@
 # non-zero status and its report in build-sanitize/soak/<case>.log.
 #   scripts/soak.sh [virtual seconds, default 3600]
 # Narrow the matrix with SOAK_MODULES, SOAK_SPEEDS, SOAK_METALS, SOAK_SIZES
-# (space-separated) and the parallelism with SOAK_JOBS.
+# (space-separated) and the parallelism with SOAK_JOBS. SOAK_RENDER runs another
+# build of the tool (a copy, say, so that rebuilding cannot swap it mid-soak)
+# and SOAK_OUT keeps the logs elsewhere, so that soaks can run side by side.
+# Every log ends with "ok" and the case's wall time in seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_PER_CASE="${1:-3600}"
@@ -15,10 +18,14 @@ METALS="${SOAK_METALS:-0 1 2 3 4 5 6 7 8}"
 SIZES="${SOAK_SIZES:-1x1 2x2 3x3 17x5 640x480 1080x1920 7680x4320}"
 JOBS="${SOAK_JOBS:-$(nproc)}"
 
-if [ ! -f build-sanitize/build.ninja ]; then cmake --preset sanitize >/dev/null; fi
-cmake --build build-sanitize --target auralith-render
-RENDER=build-sanitize/tools/auralith-render
-OUT=build-sanitize/soak
+if [ -n "${SOAK_RENDER:-}" ]; then
+  RENDER="$SOAK_RENDER"
+else
+  if [ ! -f build-sanitize/build.ninja ]; then cmake --preset sanitize >/dev/null; fi
+  cmake --build build-sanitize --target auralith-render
+  RENDER=build-sanitize/tools/auralith-render
+fi
+OUT="${SOAK_OUT:-build-sanitize/soak}"
 rm -rf "$OUT" && mkdir -p "$OUT"
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -27,8 +34,10 @@ for size in $SIZES; do for module in $MODULES; do for speed in $SPEEDS; do for m
   echo "$module $speed $metals $size"
 done; done; done; done | RENDER="$RENDER" CASE_SECONDS="$SECONDS_PER_CASE" OUT="$OUT" xargs -P "$JOBS" -L 1 sh -c '
   name="m$1-s$2-c$3-$4"
+  start=$(date +%s.%N)
   if "$RENDER" --module "$1" --speed "$2" --metals "$3" --size "$4" --seconds "$CASE_SECONDS" --seed 1 --quiet \
-       --out "$OUT/$name.png" >"$OUT/$name.log" 2>&1; then rm -f "$OUT/$name.png"; echo ok >>"$OUT/$name.log"
+       --out "$OUT/$name.png" >"$OUT/$name.log" 2>&1; then
+    rm -f "$OUT/$name.png"; echo "ok $(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $start }")" >>"$OUT/$name.log"
   else echo "soak: FAILED $name (see $OUT/$name.log)"; fi' _ | tee "$OUT/failures.txt"
 cases=$(ls "$OUT"/*.log | wc -l)
 failed=$(wc -l <"$OUT/failures.txt")
