@@ -57,7 +57,8 @@ class Presentation {
   bool softwareGl_ = false;
   std::string why_;
   PresentationCounters counters_;
-  // Declared last: every painter is gone before the shared context goes.
+  // The shared context. Its painters live in the backend's shown windows,
+  // which the backend lets go before it lets this go.
   std::unique_ptr<GlPresenter> gl_;
 };
 
