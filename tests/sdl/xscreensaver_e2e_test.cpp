@@ -150,10 +150,16 @@ TEST(XScreenSaverEndToEnd, ActivateShowsMovingMetalFromOurHackAndDeactivateEndsI
   const std::string pidText = Slurp(pidFile);
   ASSERT_FALSE(pidText.empty()) << "the host never started our hack";
   const pid_t hack = static_cast<pid_t>(std::stol(pidText));
-  std::this_thread::sleep_for(2500ms);
+  // The picture builds up as the module draws; on a loaded machine that takes
+  // a while, so wait for it (a limit, not a timing assertion).
+  std::this_thread::sleep_for(1000ms);
+  ScreenImage first = GrabScreen(x.display());
+  for (int i = 0; i < 60 && CountMetalPixels(first) <= 640 * 480 / 8; ++i) {
+    std::this_thread::sleep_for(250ms);
+    first = GrabScreen(x.display());
+  }
   ASSERT_TRUE(Exists(hack)) << "our hack must still run; status " << Slurp(statusFile);
 
-  const ScreenImage first = GrabScreen(x.display());
   std::this_thread::sleep_for(500ms);
   const ScreenImage second = GrabScreen(x.display());
   ASSERT_EQ(second.width, 640);
