@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/present.h"
+#include "platform/real_clock.h"
 #include "platform/termination_signals.h"
 
 namespace auralith::platform {
@@ -172,27 +173,9 @@ std::int64_t X11HostBackend::nowMicros() {
       .count();
 }
 
-double X11HostBackend::secondsSinceMidnight() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const time_t seconds = now.tv_sec;
-  tm local{};
-  localtime_r(&seconds, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
-}
+double X11HostBackend::secondsSinceMidnight() { return LocalSecondsSinceMidnight(); }
 
-void X11HostBackend::sleepMicros(std::int64_t micros) {
-  if (micros <= 0) return;
-  // An absolute deadline: a signal that interrupts the sleep costs only the
-  // time it took, and the restart sleeps exactly what is left.
-  timespec deadline{};
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
-  const std::int64_t nanos = deadline.tv_nsec + (micros % 1000000) * 1000;
-  deadline.tv_sec += static_cast<time_t>(micros / 1000000 + nanos / 1000000000);
-  deadline.tv_nsec = static_cast<long>(nanos % 1000000000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
-}
+void X11HostBackend::sleepMicros(std::int64_t micros) { SleepMonotonicMicros(micros); }
 
 bool X11HostBackend::pollEvent(InputEvent& event) {
   Impl& s = *impl_;
