@@ -4,4 +4,4 @@
 # when they are present; uses sudo when not root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh xscreensaver-data time
+bash scripts/setup.sh --tests xscreensaver-data time

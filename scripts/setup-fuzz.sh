@@ -3,7 +3,7 @@
 # Does nothing when it is installed; uses sudo when not root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 if command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi

@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Auralith
-# needs, and any further package named on the command line (the fuzzing and
-# benchmark setups name theirs). Does nothing when they are all present; uses
-# sudo when not root.
+# Installs the Debian packages that building and running Auralith need; with
+# --tests also those the test suite needs (window manager, hosts, compositors,
+# Wine and the cross compiler, Emscripten, a browser, packaging tools). Any
+# further argument names one more package (the fuzzing and benchmark setups
+# name theirs). Does nothing when they are all present; uses sudo when not root.
 set -euo pipefail
 
-PACKAGES=(
+BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-gfx-dev libpng-dev libgif-dev libfreetype-dev fonts-dejavu-core fonts-liberation2
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils xscreensaver
+  libx11-dev libxext-dev libxrandr-dev libwayland-dev wayland-protocols libwayland-bin
   libgl1-mesa-dri libglx-mesa0
-  "$@"
 )
+TEST_PACKAGES=(
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-utils x11-xserver-utils xserver-xephyr xscreensaver openbox
+  lintian desktop-file-utils dpkg-dev fakeroot file binutils
+)
+
+PACKAGES=("${BUILD_PACKAGES[@]}")
+for arg in "$@"; do
+  case "$arg" in
+    --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+    *) PACKAGES+=("$arg") ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -31,5 +43,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "setup: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another installer may be running (a second setup in parallel): wait for it.
+LOCK_WAIT=(-o DPkg::Lock::Timeout=900)
+$SUDO apt-get "${LOCK_WAIT[@]}" update -q
+$SUDO apt-get "${LOCK_WAIT[@]}" install -y -q --no-install-recommends "${missing[@]}"
