@@ -3,12 +3,45 @@
 # built with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/),
 # so that a memory or undefined-behaviour fault fails the run.
 # AURALITH_SANITIZE=0 skips the second run.
+# The suites of the other platforms' builds (each a script that builds what it
+# tests and ends non-zero on a failure) run beside the sanitizer run, each
+# logging to build/suites/NAME.log; AURALITH_SUITES=0 skips them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
 bash scripts/build.sh
 BUILD_DIR="${AURALITH_BUILD_DIR:-build}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+
+EXTRA_SUITES=(
+)
+SUITE_PIDS=()
+SUITE_NAMES=()
+if [ "${AURALITH_SUITES:-1}" != 0 ] && [ ${#EXTRA_SUITES[@]} -gt 0 ]; then
+  mkdir -p "$BUILD_DIR/suites"
+  for suite in "${EXTRA_SUITES[@]}"; do
+    name="$(basename "$suite" .sh)"
+    echo "test: $name runs in the background (log $BUILD_DIR/suites/$name.log)"
+    bash "$suite" >"$BUILD_DIR/suites/$name.log" 2>&1 </dev/null &
+    SUITE_PIDS+=("$!")
+    SUITE_NAMES+=("$name")
+  done
+fi
+
+finish_suites() {
+  local failed=0 i
+  for i in "${!SUITE_PIDS[@]}"; do
+    if wait "${SUITE_PIDS[$i]}"; then
+      echo "=== ${SUITE_NAMES[$i]}: passed"
+      tail -n 5 "$BUILD_DIR/suites/${SUITE_NAMES[$i]}.log"
+    else
+      echo "=== ${SUITE_NAMES[$i]}: FAILED"
+      cat "$BUILD_DIR/suites/${SUITE_NAMES[$i]}.log"
+      failed=1
+    fi
+  done
+  return $failed
+}
 
 if [ "${AURALITH_SANITIZE:-1}" != 0 ]; then
   SANITIZE_DIR=build-sanitize
@@ -31,3 +64,5 @@ if [ "${AURALITH_SANITIZE:-1}" != 0 ]; then
     ASAN_OPTIONS="$ASAN_BASE:detect_leaks=1" ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j "$(nproc)" "$@"
   fi
 fi
+
+finish_suites
