@@ -1,6 +1,8 @@
 #include "app/hosted_mode.h"
 
 #include <charconv>
+#include <initializer_list>
+#include <string_view>
 #include <system_error>
 
 #include "platform/profile/profile.h"
@@ -18,10 +20,24 @@ bool Is(std::string_view word, std::string_view name) {
   return word == name;
 }
 
-std::optional<int> Digit(const std::string& text) {
-  if (text.size() != 1 || text[0] < '0' || text[0] > '9') return std::nullopt;
-  return text[0] - '0';
+bool IsAnyOf(std::string_view word, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names)
+    if (Is(word, name)) return true;
+  return false;
 }
+
+// A single digit within lo..hi, as CONTROL.INI keeps these values.
+std::optional<int> DigitIn(const std::string& text, int lo, int hi) {
+  if (text.size() != 1 || text[0] < '0' || text[0] > '9') return std::nullopt;
+  const int value = text[0] - '0';
+  if (value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+// What stock hacks take from their hosts and what they mean to us: the
+// window-size and colour choices belong to a standalone window we never open.
+bool IsIgnoredFlag(std::string_view word) { return IsAnyOf(word, {"fps", "install", "mono"}); }
+bool IsIgnoredWithValue(std::string_view word) { return IsAnyOf(word, {"delay", "visual", "geometry"}); }
 
 }  // namespace
 
@@ -43,52 +59,61 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& words, 
   HostedCommandLine result;
   bool root = false;
   bool windowWord = false;
+  for (const std::string& word : words) {
+    root |= Is(word, "root");
+    windowWord |= Is(word, "window-id");
+  }
+  result.hosted = root || windowWord;
+  if (!result.hosted) return result;  // the saver's or the setup's line: one text, not ours to split
+
   std::optional<std::string> windowText;
   std::string error;
-  for (std::size_t i = 0; i < words.size(); ++i) {
+  for (std::size_t i = 0; i < words.size() && error.empty(); ++i) {
     const std::string& word = words[i];
-    const bool takesValue = Is(word, "window-id") || Is(word, "module") || Is(word, "metals") || Is(word, "speed");
-    if (Is(word, "root")) {
-      root = true;
-      continue;
+    if (Is(word, "root") || IsIgnoredFlag(word)) continue;
+    const bool takesValue = IsAnyOf(word, {"window-id", "module", "metals", "speed", "display"}) ||
+                            IsIgnoredWithValue(word);
+    if (!takesValue) {
+      error = "unknown option " + word + " (auralith --help lists the options)";
+      break;
     }
-    if (!takesValue) continue;  // other hosts' words are not ours to judge
-    windowWord |= Is(word, "window-id");
     if (i + 1 >= words.size()) {
-      if (error.empty()) error = "missing value for " + word;
-      continue;
+      error = "missing value for " + word;
+      break;
     }
     const std::string& value = words[++i];
     if (Is(word, "window-id")) {
       windowText = value;
     } else if (Is(word, "module")) {
       result.request.module = recording::ModuleByNameOrNumber(value);
-      if (!result.request.module && error.empty()) error = "bad value for " + word + ": " + value + " (0..12 or a module's name)";
+      if (!result.request.module) error = "bad value for " + word + ": " + value + " (0..12 or a module's name)";
     } else if (Is(word, "metals")) {
-      result.request.metals = Digit(value);
-      if (!result.request.metals && error.empty()) error = "bad value for " + word + ": " + value + " (0..9)";
+      result.request.metals = DigitIn(value, 1, 7);
+      if (!result.request.metals) error = "bad value for " + word + ": " + value + " (1..7)";
+    } else if (Is(word, "speed")) {
+      result.request.speed = DigitIn(value, 0, 3);
+      if (!result.request.speed) error = "bad value for " + word + ": " + value + " (0..3)";
+    } else if (Is(word, "display")) {
+      if (value.empty()) error = "bad value for " + word + ": an empty name";
+      else result.request.display = value;
+    }
+  }
+  if (error.empty()) {
+    if (windowText) {
+      const auto id = ParseWindowId(*windowText);
+      if (id) result.request.window = *id;
+      else error = "bad window id: " + *windowText;
     } else {
-      result.request.speed = Digit(value);
-      if (!result.request.speed && error.empty()) error = "bad value for " + word + ": " + value + " (0..9)";
+      const auto id = environmentWindow ? ParseWindowId(environmentWindow) : std::nullopt;
+      if (id) result.request.window = *id;
+      else
+        error = environmentWindow ? std::string("bad window id in XSCREENSAVER_WINDOW: ") + environmentWindow
+                                  : std::string("--root needs the window's id in XSCREENSAVER_WINDOW");
     }
   }
-  result.hosted = root || windowWord;
-  if (!result.hosted) return result;
-  if (windowWord) {
-    if (!windowText) {
-      result.error = error;
-      return result;
-    }
-    const auto id = ParseWindowId(*windowText);
-    if (id) result.request.window = *id;
-    else if (error.empty()) error = "bad window id: " + *windowText;
-  } else {
-    const auto id = environmentWindow ? ParseWindowId(environmentWindow) : std::nullopt;
-    if (id) result.request.window = *id;
-    else if (error.empty())
-      error = environmentWindow ? std::string("bad window id in XSCREENSAVER_WINDOW: ") + environmentWindow
-                                : std::string("--root needs the window's id in XSCREENSAVER_WINDOW");
-  }
+  // One line whatever the words held.
+  for (char& c : error)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   result.error = error;
   return result;
 }

@@ -3,7 +3,10 @@
 // "--window-id N" (single-dash forms from older hosts too). Only then do
 // "--module", "--metals" and "--speed" mean something: they override
 // CONTROL.INI for that run, since the host's settings dialog can pass nothing
-// but command-line words.
+// but command-line words. A hosted line is read word by word and whole: a
+// typo or a value out of range must not run a saver the user did not choose,
+// so anything unknown is refused. The flags every stock hack takes from its
+// host are accepted; all but "-display" change nothing here.
 #pragma once
 
 #include <filesystem>
@@ -16,14 +19,15 @@ namespace auralith::app {
 struct HostedRequest {
   unsigned long window = 0;
   std::optional<int> module;  // 0..12
-  std::optional<int> metals;  // 0..9
-  std::optional<int> speed;   // 0..9
+  std::optional<int> metals;  // 1..7, the setup dialog's lamps as bits
+  std::optional<int> speed;   // 0..3
+  std::optional<std::string> display;  // the host's "-display", when given
   bool overridesSettings() const { return module || metals || speed; }
 };
 
 struct HostedCommandLine {
   bool hosted = false;    // "--root" or "--window-id" was given
-  std::string error;      // set when hosted but the words cannot be used
+  std::string error;      // set when hosted but the words cannot be used: one line
   HostedRequest request;
 };
 

@@ -1,5 +1,6 @@
 // auralith: the screen saver on the real display. The desktop starts it with
-// "/c" for the setup dialog and with anything else to run the saver.
+// "/c" for the setup dialog and with anything else to run the saver; a
+// screen-saver host with --root or --window-id; a person with --help.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/hosted_mode.h"
 #include "app/run.h"
 #include "platform/backends/x11host/x11host_backend.h"
@@ -24,7 +26,12 @@ using namespace auralith;
 // The saver's own run on a screen-saver host's window; the host owns input,
 // pointer, locking and the desktop's saver state, so no input ever arrives.
 // A resize ends a run and the next one starts at the new size.
-int RunHosted(const std::string& commandLine, const app::HostedRequest& request) {
+int RunHosted(const app::HostedRequest& request) {
+  // The host's -display names the server its window lives on.
+  if (request.display && ::setenv("DISPLAY", request.display->c_str(), 1) != 0) {
+    std::fprintf(stderr, "auralith: cannot use display %s\n", request.display->c_str());
+    return 1;
+  }
   std::filesystem::path profileFolder = platform::Profile::DefaultDirectory();
   // Settings from the command line go into a copy of CONTROL.INI of this run's own.
   std::filesystem::path runFolder;
@@ -51,7 +58,8 @@ int RunHosted(const std::string& commandLine, const app::HostedRequest& request)
         platform::Platform platform(backend, profileFolder);
         app::RunOptions options;
         options.previousInstance = false;
-        status = app::run(platform, commandLine, options);
+        // The saver's own line: no word of the host's can open the setup dialog.
+        status = app::run(platform, "/s", options);
       }
       if (!backend.restartRequested()) break;
       backend.beginNextRun();
@@ -70,23 +78,26 @@ int RunHosted(const std::string& commandLine, const app::HostedRequest& request)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The desktop hands the command line over as one text.
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
-  }
-
-  const app::HostedCommandLine hosted =
-      app::ParseHostedCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
-  if (hosted.hosted) {
-    if (!hosted.error.empty()) {
-      std::fprintf(stderr, "auralith: %s\n", hosted.error.c_str());
+  const app::CommandLine line =
+      app::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
+  switch (line.action) {
+    case app::CommandLine::Action::Help:
+      std::fputs(app::UsageText().c_str(), stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case app::CommandLine::Action::Version:
+      std::fputs(app::VersionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case app::CommandLine::Action::Refused:
+      std::fprintf(stderr, "auralith: %s\n", line.error.c_str());
       return 1;
-    }
-    // No single-instance rule here: a host may run its preview and the saver at once.
-    return RunHosted(commandLine, hosted.request);
+    case app::CommandLine::Action::Hosted:
+      // No single-instance rule here: a host may run its preview and the saver at once.
+      return RunHosted(line.request);
+    case app::CommandLine::Action::Saver:
+      break;
   }
+  // The desktop hands the command line over as one text.
+  const std::string& commandLine = line.text;
 
   // A second copy ends at once and silently, before it opens any window.
   platform::InstanceLock lock;
