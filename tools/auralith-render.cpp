@@ -35,9 +35,38 @@ namespace {
 using namespace auralith;
 
 constexpr const char* kUsage =
-    "usage: auralith-render [--module N|NAME] [--metals M] [--speed S] [--size WxH] [--seconds T]\n"
-    "                       [--seed N] [--fps F] [--out FILE.png|FILE.gif|DIR/] [--trace FILE] [--quiet]\n"
-    "                       [--verbose]";
+    "usage: auralith-render --out FILE.png|FILE.gif|DIR/ [--module N|NAME] [--metals M] [--speed S]\n"
+    "                       [--size WxH] [--seconds T] [--from S] [--seed N] [--fps F] [--trace FILE]\n"
+    "                       [--quiet] [--verbose]\n"
+    "       auralith-render --help | --version";
+
+constexpr const char* kHelp =
+    "\n"
+    "Runs the saver on an in-memory display for T virtual seconds and writes what\n"
+    "the screen showed; the user's own CONTROL.INI is neither read nor written.\n"
+    "  --out FILE.png   the screen at the end of the run\n"
+    "  --out FILE.gif   an animated GIF of the run, looping\n"
+    "  --out DIR/       one numbered PNG per frame: DIR/000000.png, 000001.png, ...\n"
+    "  --module N|NAME  0..12 or the setup dialog's name, any letter case (default 3,\n"
+    "                   Neutron Star; 12 is Random)\n"
+    "  --metals M       1 copper + 2 silver + 4 gold (default 7)\n"
+    "  --speed S        0 slowest .. 3 fastest (default 2)\n"
+    "  --size WxH       1..16384 each way (default 640x480)\n"
+    "  --seconds T      virtual seconds to run, 0..86400 (default 10)\n"
+    "  --from S         start the recording at virtual second S, below T (default 0)\n"
+    "  --seed N         the time of day seeding the random generator, 0..86399 (default 0)\n"
+    "  --fps F          frames per virtual second of a recording, 1..100 (default 20)\n"
+    "  --trace FILE     one JSON line per drawing and palette call\n"
+    "  --quiet          no progress line\n"
+    "  --verbose        first say how frames are captured and shown\n"
+    "A GIF estimated above 50 MB gets a warning first. Exit status: 0 done, 1 a file\n"
+    "could not be written, 2 a bad option, 3 the run's drawing check failed.\n";
+
+// Above this a GIF is larger than anyone expects of a preview.
+constexpr double kLargeGifBytes = 50e6;
+// What a GIF of a palette module costs per pixel of every frame, as measured
+// on the modules' recordings (they recolour most of the screen each frame).
+constexpr double kGifBytesPerPixel = 0.5;
 
 enum class Output { None, Picture, Gif, Frames };
 
@@ -47,6 +76,7 @@ struct Options {
   std::string out;
   Output output = Output::None;
   std::string trace;
+  double from = 0;
   bool quiet = false;
   bool verbose = false;
 };
@@ -95,13 +125,25 @@ void ReportPresentation() {
 #endif
 }
 
+bool TakesValue(std::string_view arg) {
+  for (std::string_view known : {"--module", "--metals", "--speed", "--size", "--seconds", "--from", "--seed", "--fps",
+                                 "--out", "--trace"})
+    if (arg == known) return true;
+  return false;
+}
+
 Options parse(int argc, char** argv) {
   Options o;
+  bool fromGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::printf("%s\n", kUsage);
-      std::exit(0);
+      std::printf("%s\n%s", kUsage, kHelp);
+      std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+    }
+    if (arg == "--version") {
+      std::printf("auralith-render %s\n", AURALITH_VERSION);
+      std::exit(std::fflush(stdout) == 0 ? 0 : 1);
     }
     if (arg == "--quiet") {
       o.quiet = true;
@@ -111,12 +153,14 @@ Options parse(int argc, char** argv) {
       o.verbose = true;
       continue;
     }
+    if (!TakesValue(arg)) usageError("unknown option " + std::string(arg));
     if (i + 1 >= argc) usageError("missing value for " + std::string(arg));
     const std::string_view value = argv[++i];
     auto intIn = [&](long long lo, long long hi) {
       auto v = parseInt(value);
       if (!v || *v < lo || *v > hi)
-        usageError("bad value for " + std::string(arg) + ": " + std::string(value));
+        usageError("bad value for " + std::string(arg) + ": " + std::string(value) + " (" + std::to_string(lo) +
+                   ".." + std::to_string(hi) + ")");
       return static_cast<int>(*v);
     };
     if (arg == "--module") {
@@ -136,8 +180,13 @@ Options parse(int argc, char** argv) {
       o.job.height = static_cast<int>(*h);
     } else if (arg == "--seconds") {
       auto v = parseNumber(value);
-      if (!v || *v < 0 || *v > 86400) usageError("bad value for --seconds: " + std::string(value));
+      if (!v || *v < 0 || *v > 86400) usageError("bad value for --seconds: " + std::string(value) + " (0..86400)");
       o.job.seconds = *v;
+    } else if (arg == "--from") {
+      auto v = parseNumber(value);
+      if (!v || *v < 0 || *v > 86400) usageError("bad value for --from: " + std::string(value) + " (0..86400)");
+      o.from = *v;
+      fromGiven = true;
     } else if (arg == "--seed") {
       auto v = parseNumber(value);
       if (!v || *v < 0 || *v >= 86400) usageError("bad value for --seed: " + std::string(value) + " (0..86399)");
@@ -146,9 +195,13 @@ Options parse(int argc, char** argv) {
       if (value.empty()) usageError("bad value for --out: an empty name");
       o.out = value;
       o.output = value.back() == '/' ? Output::Frames : endsWithGif(value) ? Output::Gif : Output::Picture;
-    } else if (arg == "--trace") o.trace = value;
-    else usageError("unknown option " + std::string(arg));
+    } else {
+      if (value.empty()) usageError("bad value for --trace: an empty name");
+      o.trace = value;
+    }
   }
+  if (o.output == Output::None) usageError("--out is missing: nothing would be written");
+  if (fromGiven && o.from >= o.job.seconds) usageError("--from must be below --seconds");
   return o;
 }
 
@@ -208,6 +261,18 @@ int main(int argc, char** argv) {
   const recording::RenderJob& job = o.job;
   if (o.verbose) ReportPresentation();
 
+  if (o.output == Output::Gif) {
+    const double frames = static_cast<double>(
+        recording::FrameSampler::SamplesBefore(job.stopMicros() - static_cast<std::int64_t>(o.from * 1e6), o.fps));
+    const double estimate = frames * job.width * job.height * kGifBytesPerPixel;
+    if (estimate > kLargeGifBytes) {
+      std::fprintf(stderr,
+                   "auralith-render: warning: %s may reach about %.0f MB (%.0f frames of %dx%d); "
+                   "a lower --fps, a smaller --size or fewer --seconds make it smaller\n",
+                   o.out.c_str(), estimate / 1e6, frames, job.width, job.height);
+    }
+  }
+
   TempFolder folder;
   if (!recording::WriteRenderSettings(job, folder.path())) {
     std::fprintf(stderr, "auralith-render: cannot write the run's settings in %s\n", folder.path().c_str());
@@ -251,7 +316,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::int64_t samples = gif || frames ? recording::FrameSampler::SamplesBefore(job.stopMicros(), o.fps) : 0;
+  // The recording covers --from up to the stop; sample 0 is the screen as shown at --from.
+  const std::int64_t fromMicros = static_cast<std::int64_t>(o.from * 1e6);
+  const std::int64_t samples =
+      gif || frames ? recording::FrameSampler::SamplesBefore(job.stopMicros() - fromMicros, o.fps) : 0;
   recording::FrameSampler sampler(job.width, job.height, o.fps, samples,
                                   [&](const platform::IndexedSurface& cells, const platform::ColourTable& colours) {
                                     if (gif) gif->addFrame(cells, colours);
@@ -259,7 +327,7 @@ int main(int argc, char** argv) {
                                   });
   recording::ProgressLine progress(stderr, samples, job.stopMicros());
   backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
-    sampler.onPresent(s, c, micros);
+    sampler.onPresent(s, c, micros - fromMicros);
     if (!o.quiet) progress.update(sampler.samplesDone(), std::min(micros, job.stopMicros()));
   });
 
@@ -287,8 +355,20 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (const std::string why = audit.problems(platform.gdi()); !why.empty()) {
-    std::fprintf(stderr, "auralith-render: drawing check failed: %s\n", why.c_str());
+  const std::string drawingProblems = audit.problems(platform.gdi());
+  if (traceFile) {
+    platform.gdi().setAnimateObserver({});
+    // A full disk shows only when the buffered lines go out.
+    const bool written = std::fflush(traceFile.get()) == 0 && !std::ferror(traceFile.get());
+    const int error = errno;
+    if (std::fclose(traceFile.release()) != 0 || !written) {
+      std::fprintf(stderr, "auralith-render: cannot write %s: %s\n", o.trace.c_str(),
+                   std::strerror(written ? errno : error));
+      return 1;
+    }
+  }
+  if (!drawingProblems.empty()) {
+    std::fprintf(stderr, "auralith-render: drawing check failed: %s\n", drawingProblems.c_str());
     return 3;
   }
   return status;
