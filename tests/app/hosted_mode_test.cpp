@@ -22,53 +22,80 @@ TEST(HostedMode, WindowIdsInHexAndDecimal) {
   }
 }
 
+// Every word of a hosted line is either ours, a host's flag, or refused.
 TEST(HostedMode, CommandLines) {
   struct Case {
     std::vector<std::string> words;
     const char* environment;
     bool hosted;
-    bool error;
+    const char* error;  // a part of the one line, or nullptr for none
     unsigned long window;
   };
   const Case cases[] = {
-      {{"/s"}, "0x10", false, false, 0},
-      {{}, nullptr, false, false, 0},
-      {{"--module", "3"}, nullptr, false, false, 0},  // not options outside hosted mode
-      {{"--root"}, "0x2c00001", true, false, 0x2c00001},
-      {{"-root"}, "46137345", true, false, 46137345},
-      {{"--root"}, nullptr, true, true, 0},
-      {{"--root"}, "garbage", true, true, 0},
-      {{"--window-id", "0x400005"}, "0x10", true, false, 0x400005},  // the word wins over the environment
-      {{"-window-id", "77"}, nullptr, true, false, 77},
-      {{"--window-id"}, nullptr, true, true, 0},
-      {{"--root", "--module"}, "0x10", true, true, 0x10},
-      {{"--root", "--speed", "10"}, "0x10", true, true, 0x10},
-      {{"--root", "--metals", "x"}, "0x10", true, true, 0x10},
-      {{"--root", "--module", "Mars"}, "0x10", true, true, 0x10},
-      {{"--root", "-visual", "default"}, "0x10", true, false, 0x10},  // another host's words pass
+      {{"/s"}, "0x10", false, nullptr, 0},
+      {{}, nullptr, false, nullptr, 0},
+      {{"--module", "3"}, nullptr, false, nullptr, 0},  // not options outside hosted mode
+      {{"--bogus", "/s"}, nullptr, false, nullptr, 0},  // the saver's line is one text
+      {{"--root"}, "0x2c00001", true, nullptr, 0x2c00001},
+      {{"-root"}, "46137345", true, nullptr, 46137345},
+      {{"--root"}, nullptr, true, "--root needs the window's id in XSCREENSAVER_WINDOW", 0},
+      {{"--root"}, "garbage", true, "bad window id in XSCREENSAVER_WINDOW: garbage", 0},
+      {{"--window-id", "0x400005"}, "0x10", true, nullptr, 0x400005},  // the word wins over the environment
+      {{"-window-id", "77"}, nullptr, true, nullptr, 77},
+      {{"--window-id", "0"}, nullptr, true, "bad window id: 0", 0},
+      {{"--window-id"}, nullptr, true, "missing value for --window-id", 0},
+      {{"--root", "--module"}, "0x10", true, "missing value for --module", 0},
+      {{"--root", "--speed", "10"}, "0x10", true, "bad value for --speed: 10 (0..3)", 0},
+      {{"--root", "--speed", "4"}, "0x10", true, "bad value for --speed: 4 (0..3)", 0},
+      {{"--root", "--metals", "x"}, "0x10", true, "bad value for --metals: x (1..7)", 0},
+      {{"--root", "--metals", "0"}, "0x10", true, "bad value for --metals: 0 (1..7)", 0},
+      {{"--root", "--metals", "8"}, "0x10", true, "bad value for --metals: 8 (1..7)", 0},
+      {{"--root", "--module", "Mars"}, "0x10", true, "bad value for --module: Mars (0..12 or a module's name)", 0},
+      {{"--root", "--module", "13"}, "0x10", true, "bad value for --module: 13", 0},
+      {{"--root", "--modul", "3"}, "0x10", true, "unknown option --modul", 0},
+      {{"--root", "--bogus"}, "0x10", true, "unknown option --bogus", 0},
+      {{"--root", "/c"}, "0x10", true, "unknown option /c", 0},
+      {{"--root", "--module=3"}, "0x10", true, "unknown option --module=3", 0},
+      {{"--root", "3"}, "0x10", true, "unknown option 3", 0},
+      {{"--root", "-display"}, "0x10", true, "missing value for -display", 0},
+      {{"--root", "--module", "a\nb"}, "0x10", true, "bad value for --module: a?b", 0},  // one line always
+      // The flags stock hacks take from their hosts.
+      {{"--root", "-fps", "--fps", "-install", "--mono", "-delay", "20000", "--visual", "default", "-geometry",
+        "640x480+0+0"},
+       "0x10", true, nullptr, 0x10},
+      {{"-delay", "10", "-window-id", "0x99", "-visual", "TrueColor"}, nullptr, true, nullptr, 0x99},
   };
   for (const Case& c : cases) {
     const HostedCommandLine got = ParseHostedCommandLine(c.words, c.environment);
     std::string line;
     for (const auto& w : c.words) line += w + " ";
     EXPECT_EQ(got.hosted, c.hosted) << line;
-    EXPECT_EQ(!got.error.empty(), c.error) << line << ": " << got.error;
+    if (c.error) {
+      EXPECT_NE(got.error.find(c.error), std::string::npos) << line << ": " << got.error;
+      EXPECT_EQ(got.error.find('\n'), std::string::npos) << line;
+    } else {
+      EXPECT_EQ(got.error, "") << line;
+    }
     if (c.hosted && !c.error) {
       EXPECT_EQ(got.request.window, c.window) << line;
     }
   }
 }
 
-TEST(HostedMode, SettingsWordsByNumberAndName) {
+TEST(HostedMode, SettingsWordsByNumberAndNameAndTheirLimits) {
   const HostedCommandLine got = ParseHostedCommandLine(
-      {"--window-id", "0x5", "--module", "pulsar", "--metals", "0", "-speed", "9"}, nullptr);
-  ASSERT_TRUE(got.error.empty()) << got.error;
+      {"--window-id", "0x5", "--module", "pulsar", "--metals", "1", "-speed", "3", "-display", ":161"}, nullptr);
+  ASSERT_EQ(got.error, "");
   EXPECT_EQ(got.request.module, 9);
-  EXPECT_EQ(got.request.metals, 0);
-  EXPECT_EQ(got.request.speed, 9);
+  EXPECT_EQ(got.request.metals, 1);
+  EXPECT_EQ(got.request.speed, 3);
+  EXPECT_EQ(got.request.display, ":161");
   EXPECT_TRUE(got.request.overridesSettings());
   EXPECT_EQ(ParseHostedCommandLine({"--root", "--module", "Random"}, "0x5").request.module, 12);
-  EXPECT_FALSE(ParseHostedCommandLine({"--root"}, "0x5").request.overridesSettings());
+  EXPECT_EQ(ParseHostedCommandLine({"--root", "--metals", "7", "--speed", "0"}, "0x5").request.metals, 7);
+  EXPECT_EQ(ParseHostedCommandLine({"--root", "--speed", "0"}, "0x5").request.speed, 0);
+  EXPECT_FALSE(ParseHostedCommandLine({"--root", "-fps", "-display", ":1"}, "0x5").request.overridesSettings());
+  EXPECT_FALSE(ParseHostedCommandLine({"--root"}, "0x5").request.display);
 }
 
 class Folder {
