@@ -33,12 +33,11 @@ refuse() {
 }
 [ -n "$name" ] || refuse "no maintainer name"
 [[ "$name$email" != *[[:cntrl:]\<\>]* ]] || refuse "control characters or angle brackets in the maintainer"
-[[ "$email" =~ ^[^@[:space:]]+@[^@[:space:]]+\.[^@[:space:].]+$ ]] || refuse "no maintainer address: '$email'"
-domain="${email#*@}"
-case "${email%%@*}" in root) refuse "root is not a maintainer" ;; esac
-case "$domain" in localhost|localhost.*|*.localdomain|localdomain|*.local|*.localhost)
+case "${email##*@}" in localhost|localhost.*|*.localdomain|localdomain|*.local|*.localhost)
   refuse "a local address is not a maintainer's: $email" ;;
 esac
+case "${email%%@*}" in root) refuse "root is not a maintainer" ;; esac
+[[ "$email" =~ ^[^@[:space:]]+@[^@[:space:]]+\.[^@[:space:].]+$ ]] || refuse "no maintainer address: '$email'"
 maintainer="$name <$email>"
 
 work=$(mktemp -d)

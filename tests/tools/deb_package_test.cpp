@@ -1,6 +1,7 @@
-// scripts/make-deb.sh on this build: the package names its library
-// dependencies, installs into a root of its own with dpkg (the hack where the
-// hosts run hacks from, listed in their folders) and purges without leftovers.
+// scripts/make-deb.sh on this build: the package names its library and font
+// dependencies, passes lintian, installs into a root of its own with dpkg (the
+// hack where the hosts run hacks from, listed in their folders) and purges
+// without leftovers; a package without a real maintainer is not made.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -36,6 +37,12 @@ std::string Output(const std::string& command, int* status) {
   return text;
 }
 
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 std::string Quote(const fs::path& p) {
   std::string quoted(1, '\'');
   quoted += p.string();
@@ -58,7 +65,8 @@ TEST(DebPackage, InstallsIntoARootOfItsOwnAndPurgesWithoutLeftovers) {
   } cleanup{work};
 
   int status = 0;
-  std::string package = Output(Quote(fs::path(AURALITH_SOURCE_DIR) / "scripts" / "make-deb.sh") + " " +
+  std::string package = Output("DEBFULLNAME='Auralith Packager' DEBEMAIL=packager@auralith.org " +
+                                   Quote(fs::path(AURALITH_SOURCE_DIR) / "scripts" / "make-deb.sh") + " " +
                                    Quote(AURALITH_BUILD_DIR) + " " + Quote(work / "out") + " 2>&1",
                                &status);
   ASSERT_EQ(status, 0) << package;
@@ -67,8 +75,25 @@ TEST(DebPackage, InstallsIntoARootOfItsOwnAndPurgesWithoutLeftovers) {
 
   EXPECT_EQ(Output("dpkg-deb --field " + Quote(package) + " Package", &status), "auralith\n");
   const std::string depends = Output("dpkg-deb --field " + Quote(package) + " Depends", &status);
-  for (const char* library : {"libsdl2-2.0-0", "libx11-6", "libpng16-16", "libc6"})
+  for (const char* library : {"libsdl2-2.0-0", "libx11-6", "libpng16-16", "libc6", "fonts-liberation2 | fonts-dejavu-core"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+  EXPECT_EQ(Output("dpkg-deb --field " + Quote(package) + " Maintainer", &status),
+            "Auralith Packager <packager@auralith.org>\n");
+  EXPECT_EQ(Output("dpkg-deb --field " + Quote(package) + " Version", &status), AURALITH_VERSION "\n");
+
+  // Zero errors and zero warnings, on the build a package is made from (the
+  // sanitizer build leaves out the hardening lintian asks for).
+  const bool release =
+      Slurp(fs::path(AURALITH_BUILD_DIR) / "CMakeCache.txt").find("\nCMAKE_BUILD_TYPE:STRING=Release\n") != std::string::npos;
+  if (!release) {
+    std::printf("lintian left out: not a Release build\n");
+  } else if (std::system("command -v lintian >/dev/null 2>&1") == 0) {
+    const std::string said = Output("lintian --fail-on error,warning " + Quote(package) + " 2>/dev/null", &status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "") << "lintian's findings";
+  } else {
+    ADD_FAILURE() << "lintian is not installed (scripts/setup.sh --tests installs it)";
+  }
 
   // A dpkg database of its own: the system's packages are not there, hence --force-depends.
   const fs::path root = work / "root";
@@ -86,7 +111,26 @@ TEST(DebPackage, InstallsIntoARootOfItsOwnAndPurgesWithoutLeftovers) {
   EXPECT_TRUE(fs::is_regular_file(root / "usr/bin/auralith"));
   EXPECT_TRUE(fs::is_regular_file(root / "usr/bin/auralith-render"));
   EXPECT_TRUE(fs::is_regular_file(root / "usr/share/xscreensaver/config/auralith.xml"));
-  EXPECT_TRUE(fs::is_regular_file(root / "usr/share/man/man1/auralith.1.gz"));
+  EXPECT_TRUE(fs::is_regular_file(root / "usr/share/man/man6/auralith.6.gz"));
+  EXPECT_TRUE(fs::is_regular_file(root / "usr/share/man/man1/auralith-render.1.gz"));
+  EXPECT_EQ(fs::read_symlink(root / "usr/libexec/xscreensaver/auralith"), fs::path("../../bin/auralith"))
+      << "one copy of the program";
+  // The copyright file carries the licence's text; the changelog starts at this release.
+  const std::string copyright = Slurp(root / "usr/share/doc/auralith/copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos) << copyright;
+  const std::string changelog = Output("zcat " + Quote(root / "usr/share/doc/auralith/changelog.gz"), &status);
+  EXPECT_EQ(changelog.rfind("auralith (" AURALITH_VERSION ") unstable; urgency=medium\n", 0), 0u) << changelog;
+  EXPECT_NE(changelog.find("\n -- Auralith Packager <packager@auralith.org>  "), std::string::npos);
+  EXPECT_NE(changelog.find("\nauralith (0.1.0) unstable"), std::string::npos);
+  const std::string fileInfo = Output("file -b " + Quote(root / "usr/bin/auralith") + " " +
+                                          Quote(root / "usr/bin/auralith-render"), &status);
+  EXPECT_EQ(Count(fileInfo, ", stripped"), 2u) << fileInfo;
+  if (release) EXPECT_EQ(Count(fileInfo, "pie executable"), 2u) << fileInfo;
+  // Every file against the package's md5sums.
+  EXPECT_TRUE(fs::is_regular_file(root / "var/lib/dpkg/info/auralith.md5sums"));
+  EXPECT_EQ(Output(dpkg + "--verify auralith 2>&1", &status), "");
+  EXPECT_EQ(status, 0);
   EXPECT_NE(Slurp(root / "usr/share/applications/screensavers/auralith.desktop")
                 .find("\nExec=/usr/libexec/xscreensaver/auralith --root\n"),
             std::string::npos);
@@ -99,6 +143,42 @@ TEST(DebPackage, InstallsIntoARootOfItsOwnAndPurgesWithoutLeftovers) {
     if (relative.rfind("var", 0) != 0) left += relative + "\n";
   }
   EXPECT_EQ(left, "") << "left behind after the purge";
+}
+
+// The maintainer is checked before anything is built: a package must name
+// someone who can be reached.
+TEST(DebPackage, RefusesAMaintainerWhoCannotBeReached) {
+  struct Case {
+    const char* name;
+    const char* email;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"Auralith developers", "auralith@localhost", "a local address"},
+      {"Auralith developers", "auralith@box.localdomain", "a local address"},
+      {"Root", "root@auralith.org", "root is not a maintainer"},
+      {"A\tB", "ab@auralith.org", "control characters"},
+      {"A <B>", "ab@auralith.org", "angle brackets"},
+      {"Auralith developers", "auralith", "no maintainer address"},
+      {"Auralith developers", "two@at@auralith.org", "no maintainer address"},
+      {"", "ab@auralith.org", "no maintainer name"},
+  };
+  std::string pattern = (fs::temp_directory_path() / "auralith-deb-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path out = pattern;
+  for (const Case& c : cases) {
+    int status = 0;
+    const std::string said =
+        Output("DEBFULLNAME=" + Quote(c.name) + " DEBEMAIL=" + Quote(c.email) + " " +
+                   Quote(fs::path(AURALITH_SOURCE_DIR) / "scripts" / "make-deb.sh") + " " + Quote(AURALITH_BUILD_DIR) +
+                   " " + Quote(out) + " 2>&1",
+               &status);
+    EXPECT_EQ(status, 1) << c.name << " <" << c.email << ">: " << said;
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    EXPECT_EQ(Count(said, "\n"), 1u) << said;
+  }
+  EXPECT_TRUE(fs::is_empty(out)) << "no package made";
+  fs::remove_all(out);
 }
 
 }  // namespace
