@@ -21,30 +21,138 @@ namespace {
 
 struct Result {
   int status = -1;
-  std::string err;
+  std::string err, out;
 };
 
 Result RunTool(const std::string& args, const std::filesystem::path& home, const std::string& envOptions = "") {
   const std::string errFile = (home / "stderr.txt").string();
+  const std::string outFile = (home / "stdout.txt").string();
   const std::string cmd = "env " + envOptions + " HOME='" + home.string() + "' XDG_CONFIG_HOME= '" AURALITH_RENDER "' " + args +
-                          " 2>'" + errFile + "' >/dev/null";
+                          " 2>'" + errFile + "' >'" + outFile + "'";
   Result r;
   const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   std::ifstream in(errFile);
   std::getline(in, r.err, '\0');
+  std::ifstream out(outFile);
+  std::getline(out, r.out, '\0');
   return r;
 }
 
 TEST(RenderTool, BadOptionsGetAOneLineReasonAndStatusTwo) {
   auralith::testing::TempDir home;
-  for (const char* args : {"--module 13", "--module x", "--size 0x10", "--size 640", "--seconds -1", "--bogus",
-                           "--module", "--speed 1.5", "--module Neutron", "--module 'Neutron  Star'", "--fps 0",
-                           "--fps 101", "--fps 2.5", "--fps", "--out ''", "--quiet --module"}) {
-    const Result r = RunTool(args, home.path());
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.err.find("auralith-render: "), std::string::npos) << args;
-    EXPECT_NE(r.err.find("usage: auralith-render"), std::string::npos) << args;
+  struct Case {
+    const char* args;
+    const char* why;  // the first line, after "auralith-render: "
+  };
+  const Case cases[] = {
+      {"--module 13", "bad value for --module: 13 (0..12 or a module's name)"},
+      {"--module x", "bad value for --module: x (0..12 or a module's name)"},
+      {"--module Neutron", "bad value for --module: Neutron"},
+      {"--module 'Neutron  Star'", "bad value for --module: Neutron  Star"},
+      {"--size 0x10", "bad value for --size: 0x10 (want WxH, 1..16384)"},
+      {"--size 640", "bad value for --size: 640"},
+      {"--size 16385x10", "bad value for --size: 16385x10"},
+      {"--seconds -1", "bad value for --seconds: -1 (0..86400)"},
+      {"--seconds 86401", "bad value for --seconds: 86401 (0..86400)"},
+      {"--seconds nan", "bad value for --seconds: nan"},
+      {"--speed 1.5", "bad value for --speed: 1.5 (0..9)"},
+      {"--fps 0", "bad value for --fps: 0 (1..100)"},
+      {"--fps 101", "bad value for --fps: 101 (1..100)"},
+      {"--fps 2.5", "bad value for --fps: 2.5 (1..100)"},
+      {"--seed 86400", "bad value for --seed: 86400 (0..86399)"},
+      {"--from -1", "bad value for --from: -1 (0..86400)"},
+      {"--from 10", "--from must be below --seconds"},
+      {"--from 3 --seconds 2", "--from must be below --seconds"},
+      {"--out ''", "bad value for --out: an empty name"},
+      {"--trace ''", "bad value for --trace: an empty name"},
+      {"--bogus", "unknown option --bogus"},
+      {"--bogus 3", "unknown option --bogus"},
+      {"--module=3", "unknown option --module=3"},
+      {"-module 3", "unknown option -module"},
+      {"out.png", "unknown option out.png"},
+      {"--module", "missing value for --module"},
+      {"--fps", "missing value for --fps"},
+      {"--quiet --module", "missing value for --module"},
+      {"--out", "missing value for --out"},
+      {"", "--out is missing: nothing would be written"},
+      {"--module 3 --seconds 1", "--out is missing: nothing would be written"},
+  };
+  for (const Case& c : cases) {
+    // Every case but the missing --out has somewhere to write, so only the named fault is at stake.
+    const std::string out = std::string(c.args).find("--out") == std::string::npos &&
+                                    std::string(c.why).find("--out is missing") == std::string::npos
+                                ? "--out '" + (home.path() / "x.png").string() + "' "
+                                : "";
+    const Result r = RunTool(out + c.args, home.path());
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.err.rfind(std::string("auralith-render: ") + c.why, 0), 0u) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find("\nusage: auralith-render"), std::string::npos) << c.args;
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "x.png")) << c.args;
+  }
+}
+
+TEST(RenderTool, HelpNamesEveryOptionWithItsLimitsAndVersionIsOneLine) {
+  auralith::testing::TempDir home;
+  const Result help = RunTool("--help", home.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  const std::string& text = help.out;
+  for (const char* part : {"usage: auralith-render --out", "--module N|NAME", "default 3", "Neutron Star", "--metals M",
+                           "--speed S", "--size WxH", "1..16384", "--seconds T", "0..86400", "--from S", "--seed N",
+                           "0..86399", "--fps F", "1..100", "--trace FILE", "--quiet", "--verbose", "50 MB", "--version"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  const Result version = RunTool("--version", home.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "auralith-render " AURALITH_VERSION "\n");
+}
+
+// Every file the tool writes is checked: the picture, the recording and the trace.
+TEST(RenderTool, AFileThatCannotBeWrittenEndsWithStatusOneAndItsName) {
+  auralith::testing::TempDir home;
+  const std::string png = (home.path() / "x.png").string();
+  const std::string missing = (home.path() / "no" / "such" / "folder").string();
+  struct Case {
+    std::string args, named;
+  };
+  const Case cases[] = {
+      {"--out '" + png + "' --trace /dev/full", "cannot write /dev/full: No space left on device"},
+      {"--out '" + missing + "/x.png'", missing + "/x.png"},
+      {"--out '" + missing + "/x.gif'", missing + "/x.gif"},
+      {"--out '" + png + "' --trace '" + missing + "/t.jsonl'", missing + "/t.jsonl"},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunTool("--seconds 1 --size 64x48 " + c.args, home.path());
+    EXPECT_EQ(r.status, 1) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
+// The estimate comes before the run: a folder that does not exist lets the
+// test see it without writing hundreds of megabytes.
+TEST(RenderTool, AGifEstimatedAboveFiftyMegabytesGetsAWarningFirst) {
+  auralith::testing::TempDir home;
+  const std::string gif = (home.path() / "no" / "x.gif").string();
+  struct Case {
+    const char* args;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"--size 1280x720 --seconds 30", true},
+      {"--size 1280x720 --seconds 30 --fps 2", false},  // 60 frames
+      {"--size 1280x720 --seconds 30 --from 25", false},
+      {"--size 640x480 --seconds 10", false},  // the defaults
+      {"--size 16384x16384 --seconds 1 --fps 1", true},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunTool(std::string(c.args) + " --quiet --out '" + gif + "'", home.path());
+    EXPECT_EQ(r.status, 1) << c.args << ": " << r.err;
+    const bool warned = r.err.find("auralith-render: warning: " + gif + " may reach about") != std::string::npos;
+    EXPECT_EQ(warned, c.warned) << c.args << ": " << r.err;
+    if (warned) {
+      EXPECT_NE(r.err.find("--fps"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
+    }
   }
 }
 
@@ -116,9 +224,10 @@ std::string ArgsFor(const auralith::recording::RenderJob& job, int fps) {
          " --seconds " + seconds + " --seed " + seed + " --fps " + std::to_string(fps);
 }
 
-// The same run in this process, every present captured, then sampled at k / fps:
-// the screen as last presented at or before that moment, black before the first.
-std::vector<Pixels> ScreensAtSampleTimes(const auralith::recording::RenderJob& job, int fps) {
+// The same run in this process, every present captured, then sampled at
+// from + k / fps: the screen as last presented at or before that moment, black
+// before the first.
+std::vector<Pixels> ScreensAtSampleTimes(const auralith::recording::RenderJob& job, int fps, double from = 0) {
   using namespace auralith;
   auralith::testing::TempDir dir;
   EXPECT_TRUE(recording::WriteRenderSettings(job, dir.path()));
@@ -131,10 +240,11 @@ std::vector<Pixels> ScreensAtSampleTimes(const auralith::recording::RenderJob& j
   app::run(platform, "/s");
   const Pixels black(static_cast<std::size_t>(job.width) * job.height, 0);
   std::vector<Pixels> samples;
-  for (std::int64_t k = 0; k == 0 || k * 1000000 < job.stopMicros() * fps; ++k) {
+  const std::int64_t fromMicros = static_cast<std::int64_t>(from * 1e6);
+  for (std::int64_t k = 0; k == 0 || k * 1000000 < (job.stopMicros() - fromMicros) * fps; ++k) {
     const Pixels* shown = &black;
     for (const auto& [t, pixels] : presents)
-      if (t * fps <= k * 1000000) shown = &pixels;
+      if ((t - fromMicros) * fps <= k * 1000000) shown = &pixels;
     samples.push_back(*shown);
   }
   return samples;
@@ -145,11 +255,13 @@ std::size_t ColourCount(const Pixels& p) { return std::set<std::uint32_t>(p.begi
 TEST(RenderTool, AGifOfARunDecodesToTheScreensTheRunShowedAtEverySample) {
   struct Case {
     int module, metals, fps;
-    double seconds;
+    double seconds, from;
   };
   // Rotating palette over ellipses; fixed colours that grow (cropped frames); a
-  // picture that is drawn once and then only animated; frames off the refresh grid.
-  for (const Case& c : std::vector<Case>{{3, 7, 20, 3}, {0, 7, 20, 3}, {9, 4, 20, 2}, {8, 7, 7, 2.5}}) {
+  // picture that is drawn once and then only animated; frames off the refresh
+  // grid; recordings that start later, on and off a sample's time.
+  for (const Case& c : std::vector<Case>{{3, 7, 20, 3, 0}, {0, 7, 20, 3, 0}, {9, 4, 20, 2, 0}, {8, 7, 7, 2.5, 0},
+                                         {5, 7, 10, 3, 1.5}, {3, 7, 20, 2.5, 1.03}}) {
     SCOPED_TRACE("module " + std::to_string(c.module) + " at " + std::to_string(c.fps) + " fps");
     auralith::testing::TempDir home;
     auralith::recording::RenderJob job;
@@ -160,11 +272,16 @@ TEST(RenderTool, AGifOfARunDecodesToTheScreensTheRunShowedAtEverySample) {
     job.seconds = c.seconds;
     job.seed = 4321;
     const auto gif = home.path() / "run.gif";
-    const Result r = RunTool(ArgsFor(job, c.fps) + " --quiet --out '" + gif.string() + "'", home.path());
+    const std::string from = c.from > 0 ? " --from " + std::to_string(c.from) : "";
+    const Result r = RunTool(ArgsFor(job, c.fps) + from + " --quiet --out '" + gif.string() + "'", home.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "") << "--quiet";
 
-    const std::vector<Pixels> expected = ScreensAtSampleTimes(job, c.fps);
+    const std::vector<Pixels> expected = ScreensAtSampleTimes(job, c.fps, c.from);
+    if (c.from > 0) {
+      const Pixels black(expected[0].size(), 0);
+      EXPECT_NE(expected[0], black) << "the first frame shows what was drawn before --from";
+    }
     const auralith::testing::DecodedGif d = auralith::testing::DecodeGif(gif);
     ASSERT_EQ(d.error, "");
     EXPECT_EQ(d.width, job.width);
@@ -261,11 +378,12 @@ TEST(RenderTool, NamesAndNumbersSelectTheSameModule) {
 // it nothing is said of it, and without a display it says so.
 TEST(RenderTool, VerboseTellsHowFramesAreShownAndNothingElseDoes) {
   auralith::testing::TempDir home;
-  const Result quiet = RunTool("--seconds 1 --quiet", home.path());
+  const std::string out = " --out '" + (home.path() / "x.png").string() + "'";
+  const Result quiet = RunTool("--seconds 1 --quiet" + out, home.path());
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
 
-  const Result verbose = RunTool("--seconds 1 --quiet --verbose", home.path(), "-u DISPLAY -u WAYLAND_DISPLAY");
+  const Result verbose = RunTool("--seconds 1 --quiet --verbose" + out, home.path(), "-u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_EQ(verbose.status, 0);
   EXPECT_NE(verbose.err.find("auralith-render: frames are captured by cpu conversion (table look-ups"),
             std::string::npos)
