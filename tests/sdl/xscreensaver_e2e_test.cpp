@@ -1,6 +1,7 @@
 // The real XScreenSaver on a private Xvfb with a throw-away HOME whose
-// .xscreensaver lists only Auralith: activating it shows moving metal from our
-// hack in the host's window, deactivating it ends our process with status 0
+// .xscreensaver lists only Auralith, with the line the host's settings dialog
+// writes back from our settings description: activating it shows moving metal
+// from our hack in the host's window, with the choices of that line, deactivating it ends our process with status 0
 // and leaves none behind. XScreenSaver launches no hacks for root, so as root
 // the host runs as "nobody". A small shell wrapper between host and hack passes
 // the host's SIGTERM on and writes the hack's pid and exit status where the
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "sdl/x_screen.h"
+#include "support/host_settings_xml.h"
 #include "sdl/xvfb_server.h"
 
 extern char** environ;
@@ -113,10 +116,25 @@ TEST(XScreenSaverEndToEnd, ActivateShowsMovingMetalFromOurHackAndDeactivateEndsI
   XvfbServer x("640x480x24");
   if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
 
+  // Neutron Star, all metals, fastest, chosen in the host's dialog and saved;
+  // CONTROL.INI's own choice (module 0 with metals 0) would look nearly black.
+  const auto parameters = auralith::testing::ReadHostParameters(Slurp(fs::path(AURALITH_SOURCE_DIR) / "desktop" / "auralith.xml"));
+  std::vector<std::size_t> choice;
+  for (const auto& p : parameters) {
+    if (p.kind != auralith::testing::HostParameter::Kind::Select) continue;
+    const std::string wanted = p.id == "module" ? "module-3" : p.id == "metals" ? "metals-7" : "speed-3";
+    const auto at = std::find(p.ids.begin(), p.ids.end(), wanted);
+    ASSERT_NE(at, p.ids.end()) << wanted;
+    choice.push_back(static_cast<std::size_t>(at - p.ids.begin()));
+  }
+  std::string words;
+  for (const std::string& w : auralith::testing::HostWriteBack(parameters, choice)) words += " " + w;
+  ASSERT_EQ(words, " --root --module 3 --metals 7 --speed 3");
+
   Folder home;
   fs::create_directories(home.path() / "config" / "auralith");
   std::ofstream(home.path() / "config" / "auralith" / "CONTROL.INI")
-      << "[Screen Saver.Auralith]\nSaverModule=3\nSaverMetals=7\nSaverSpeed=3\n";
+      << "[Screen Saver.Auralith]\nSaverModule=0\nSaverMetals=0\nSaverSpeed=0\n";
   const fs::path wrapper = home.path() / "hack.sh";
   const fs::path pidFile = home.path() / "hack.pid";
   const fs::path statusFile = home.path() / "hack.status";
@@ -132,11 +150,11 @@ TEST(XScreenSaverEndToEnd, ActivateShowsMovingMetalFromOurHackAndDeactivateEndsI
   std::ofstream(home.path() / ".xscreensaver") << "mode: one\nselected: 0\nlock: False\nsplash: False\n"
                                                   "fade: False\nunfade: False\ntimeout: 0:30:00\n"
                                                   "programs: \\\n  "
-                                               << wrapper.string() << " --root \\n\\\n";
+                                               << wrapper.string() << words << " \\n\\\n";
   if (::geteuid() == 0) {
     for (const auto& entry : fs::recursive_directory_iterator(home.path()))
-      (void)::chown(entry.path().c_str(), 65534, 65534);
-    (void)::chown(home.path().c_str(), 65534, 65534);
+      ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
   }
   const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + home.path().string(),
                                      "XDG_CONFIG_HOME=" + (home.path() / "config").string(),
