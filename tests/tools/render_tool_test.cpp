@@ -142,7 +142,7 @@ TEST(RenderTool, AGifEstimatedAboveFiftyMegabytesGetsAWarningFirst) {
       {"--size 1280x720 --seconds 30 --fps 2", false},  // 60 frames
       {"--size 1280x720 --seconds 30 --from 25", false},
       {"--size 640x480 --seconds 10", false},  // the defaults
-      {"--size 16384x16384 --seconds 1 --fps 1", true},
+      {"--size 1920x1080 --seconds 10", true},
   };
   for (const Case& c : cases) {
     const Result r = RunTool(std::string(c.args) + " --quiet --out '" + gif + "'", home.path());
