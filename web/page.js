@@ -39,6 +39,8 @@
         const text = String(value);
         // A value the bar does not offer (written by hand) still shows as itself.
         if (![...sel.options].some(o => o.value === text)) sel.add(new Option(text + ' (as stored)', text));
+        // Marked in the markup too, so a saved copy of the page shows the choice.
+        for (const o of sel.options) o.defaultSelected = o.value === text;
         sel.value = text;
       }
     },
