@@ -69,9 +69,9 @@ EM_JS(void, auralith_page_set_module_names, (const char* names), {
   Module.auralithPage.setModuleNames(UTF8ToString(names).split('\n'));
 });
 
-// What the bar shows: the settings the next run uses.
-EM_JS(void, auralith_page_show_settings, (int module, int metals, int speed), {
-  Module.auralithPage.showSettings(module, metals, speed);
+// A run starts with these settings (the bar shows them).
+EM_JS(void, auralith_page_run_starting, (int module, int metals, int speed), {
+  Module.auralithPage.runStarting(module, metals, speed);
 });
 
 // A change the user made on the bar since it was last asked: out[0..2] =
@@ -300,8 +300,9 @@ std::string ReadFile(const std::filesystem::path& path) {
       }
     }
     if (changed) auralith_page_save_settings(ReadFile(ini).c_str());
-    auralith_page_show_settings(settings::ReadSaverModule(profile), settings::ReadSaverMetals(profile),
-                                settings::ReadSaverSpeed(profile));
+    const int module = settings::ReadSaverModule(profile);
+    const int metals = settings::ReadSaverMetals(profile);
+    const int speed = settings::ReadSaverSpeed(profile);
 
     platform::WebBackend::Options o;
     o.width = auralith_page_width();
@@ -311,6 +312,7 @@ std::string ReadFile(const std::filesystem::path& path) {
     int status = 0;
     {
       platform::WebBackend backend(o);
+      auralith_page_run_starting(module, metals, speed);
       status = RunOnce(backend, folder);
     }
     // A run may change the settings file (nothing in the saver does today,

@@ -27,12 +27,21 @@
     choice: null,
     runWidth: 0,
     runHeight: 0,
+    runsStarted: 0,
+    runsEnded: 0,
 
     screenWidth() { this.runWidth = Math.max(1, window.innerWidth | 0); return this.runWidth; },
     screenHeight() { this.runHeight = Math.max(1, window.innerHeight | 0); return this.runHeight; },
 
     setModuleNames(names) {
       select.module.replaceChildren(...names.map((name, i) => new Option(i + ' ' + name.trim(), String(i))));
+    },
+    runStarting(module, metals, speed) {
+      // Input from before this run (the rest of the movement that ended the
+      // last one) must not end it.
+      this.input.length = 0;
+      ++this.runsStarted;
+      this.showSettings(module, metals, speed);
     },
     showSettings(module, metals, speed) {
       for (const [sel, value] of [[select.module, module], [select.metals, metals], [select.speed, speed]]) {
@@ -51,6 +60,7 @@
     runEnded(code) {
       // Whatever input arrived after the end belongs to no run.
       this.input.length = 0;
+      ++this.runsEnded;
       if (code !== 0 && !status.textContent) status.textContent = 'The saver ended with status ' + code + '.';
     },
     publishFrame(frames, code) {

@@ -4,8 +4,9 @@
 Serves the built site on 127.0.0.1, opens each case's test URL in headless
 Chromium (--dump-dom), takes the PNG the page wrote into #frame and compares
 it with auralith-render's picture of the same case: same size, every pixel
-equal. Then a few checks of the page's own behaviour (bad parameters, the
-live page's bar). Prints "N passed, N failed" and exits 1 on any failure.
+equal. Then checks of the page's own behaviour: bad parameters refused, and
+the live page in a browser under remote control (settings in localStorage,
+the bar, input ending a run, a new window size). Prints "N passed, N failed" and exits 1 on any failure.
 
 usage: page_test.py --site build-web/site --render build/tools/auralith-render
 """
@@ -15,14 +16,18 @@ import base64
 import functools
 import html.parser
 import http.server
+import json
 import os
+import socket
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
+import urllib.request
 import zlib
 
 # Module, metals, speed, size, seconds, seed. Every entry of the module list
@@ -234,22 +239,206 @@ def check_bad_query(args, base, tmp, query, word):
     return None
 
 
-def check_live_page(args, base, tmp):
-    # A first visit: no saved settings, so the saver's own defaults (module 0,
-    # all three metals, speed 1), and the bar offers every entry.
-    dom = dump_dom(args.chromium, f"{base}/index.html", os.path.join(tmp, "profile"), 3000)
-    want_options = {"module": [str(i) for i in range(13)], "metals": [str(m) for m in range(1, 8)],
-                    "speed": [str(s) for s in range(4)]}
-    for name, values in want_options.items():
-        if dom.options.get(name) != values:
-            return f"the bar's {name} list is {dom.options.get(name)}"
-    if dom.selected != {"module": "0", "metals": "7", "speed": "1"}:
-        return f"the bar shows {dom.selected}, not the saver's defaults"
-    if dom.text.get("status"):
-        return f"the live page reported {dom.text['status']!r}"
-    if dom.frame_src:
-        return "the live page wrote a test frame"
-    return None
+class Cdp:
+    """Just enough of the DevTools protocol over a WebSocket to drive one tab."""
+
+    def __init__(self, ws_url):
+        u = urllib.parse.urlparse(ws_url)
+        self.sock = socket.create_connection((u.hostname, u.port), timeout=60)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall((f"GET {u.path} HTTP/1.1\r\nHost: {u.hostname}:{u.port}\r\nUpgrade: websocket\r\n"
+                           f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n")
+                          .encode())
+        reply = b""
+        while b"\r\n\r\n" not in reply:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise OSError("DevTools closed the connection")
+            reply += chunk
+        head, self.buffer = reply.split(b"\r\n\r\n", 1)
+        if b" 101 " not in head.split(b"\r\n")[0]:
+            raise OSError(f"DevTools refused the WebSocket: {head[:80]!r}")
+        self.next_id = 0
+
+    def _read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise OSError("DevTools closed the connection")
+            self.buffer += chunk
+        out, self.buffer = self.buffer[:n], self.buffer[n:]
+        return out
+
+    def _send(self, text):
+        data = text.encode()
+        mask = os.urandom(4)
+        n = len(data)
+        head = bytes([0x81]) + (bytes([0x80 | n]) if n < 126 else
+                                bytes([0x80 | 126]) + struct.pack(">H", n) if n < 65536 else
+                                bytes([0x80 | 127]) + struct.pack(">Q", n))
+        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+
+    def _receive(self):
+        message = b""
+        while True:
+            b0, b1 = self._read(2)
+            n = b1 & 0x7F
+            if n == 126:
+                n = struct.unpack(">H", self._read(2))[0]
+            elif n == 127:
+                n = struct.unpack(">Q", self._read(8))[0]
+            payload = self._read(n)
+            if b0 & 0x0F in (0x1, 0x0):
+                message += payload
+                if b0 & 0x80:
+                    return json.loads(message)
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self._send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            m = self._receive()
+            if m.get("id") == self.next_id:
+                if "error" in m:
+                    raise OSError(f"{method}: {m['error']}")
+                return m.get("result", {})
+
+    def value(self, expression):
+        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in r:
+            raise OSError(f"{expression}: {r['exceptionDetails'].get('text')}")
+        return r["result"].get("value")
+
+    def wait_for(self, expression, limit=60):
+        """The expression's value once it is truthy; None if it never became so."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            v = self.value(expression)
+            if v:
+                return v
+            time.sleep(0.05)
+        return None
+
+
+class LiveBrowser:
+    """Headless Chromium with one tab under remote control."""
+
+    def __init__(self, chromium, profile):
+        self.proc = subprocess.Popen([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                      "--mute-audio", "--remote-debugging-address=127.0.0.1",
+                                      "--remote-debugging-port=0", f"--user-data-dir={profile}",
+                                      "about:blank"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        port = None
+        for line in self.proc.stderr:
+            if "DevTools listening on ws://" in line:
+                port = urllib.parse.urlparse(line.split()[-1]).port
+                break
+        if port is None:
+            self.close()
+            raise OSError("Chromium gave no DevTools address")
+        threading.Thread(target=self.proc.stderr.read, daemon=True).start()
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=30) as r:
+            tabs = [t for t in json.load(r) if t.get("type") == "page"]
+        self.tab = Cdp(tabs[0]["webSocketDebuggerUrl"])
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+PAGE = "window.Module && Module.auralithPage"
+# Pixels of the canvas that are not black.
+LIT_PIXELS = ("(() => { const c = document.getElementById('screen');"
+              " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let n = 0;"
+              " for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) ++n; return n; })()")
+BAR = "['module', 'metals', 'speed'].map(id => document.getElementById(id).value).join(' ')"
+STORED = "localStorage.getItem('auralith/CONTROL.INI') || ''"
+
+
+def started(tab, count):
+    return tab.wait_for(f"{PAGE}.runsStarted >= {count} && {PAGE}.runsStarted")
+
+
+def live_checks(args, base, tmp, report):
+    """The live page in a browser under remote control: settings kept in
+    localStorage, the bar, input ending a run and a new size."""
+    browser = LiveBrowser(args.chromium, os.path.join(tmp, "profile"))
+    tab = browser.tab
+    try:
+        tab.call("Page.enable")
+        tab.call("Emulation.setDeviceMetricsOverride", width=640, height=480, deviceScaleFactor=1, mobile=False)
+        tab.call("Page.navigate", url=f"{base}/index.html")
+        ok = started(tab, 1)
+        report("live: a first visit runs the saver's defaults",
+               None if ok and tab.value(BAR) == "0 7 1" else f"runs {ok}, bar {tab.value(BAR)!r}")
+        report("live: the saver draws on the canvas",
+               None if tab.wait_for(LIT_PIXELS) else "the canvas stayed black")
+
+        # Settings saved by an earlier visit, with lines of the user's own.
+        saved = ("; kept as written\r\n[Other]\r\nKey=1\r\n[Screen Saver.Auralith]\r\n"
+                 "SaverModule=3\r\nSaverMetals=4\r\nSaverSpeed=0\r\n")
+        tab.value(f"localStorage.setItem('auralith/CONTROL.INI', {json.dumps(saved)}), 1")
+        tab.call("Page.reload")
+        ok = started(tab, 1)
+        report("live: settings come from localStorage",
+               None if ok and tab.value(BAR) == "3 4 0" else f"runs {ok}, bar {tab.value(BAR)!r}")
+
+        runs = tab.value(f"{PAGE}.runsStarted")
+        tab.value("(() => { const s = document.getElementById('module'); s.value = '9';"
+                  " s.dispatchEvent(new Event('change')); return 1; })()")
+        ok = started(tab, runs + 1)
+        stored = tab.value(STORED)
+        why = None
+        if not ok or tab.value(BAR) != "9 4 0":
+            why = f"runs {ok}, bar {tab.value(BAR)!r}"
+        elif "SaverModule=9" not in stored or "; kept as written" not in stored or "[Other]" not in stored:
+            why = f"localStorage holds {stored!r}"
+        report("live: a choice on the bar restarts the run and is saved as CONTROL.INI", why)
+
+        # Input on the canvas ends the run as on the desktop; a new one follows.
+        inputs = [
+            ("a click", [("Input.dispatchMouseEvent", dict(type="mousePressed", x=300, y=300, button="left",
+                                                           clickCount=1)),
+                         ("Input.dispatchMouseEvent", dict(type="mouseReleased", x=300, y=300, button="left",
+                                                           clickCount=1))]),
+            ("a key with a character", [("Input.dispatchKeyEvent", dict(type="keyDown", key="x", text="x")),
+                                        ("Input.dispatchKeyEvent", dict(type="keyUp", key="x"))]),
+            ("moving the mouse", [("Input.dispatchMouseEvent", dict(type="mouseMoved", x=x, y=x + 100))
+                                  for x in (200, 260, 320)]),
+        ]
+        for name, events in inputs:
+            ended = tab.value(f"{PAGE}.runsEnded")
+            runs = tab.value(f"{PAGE}.runsStarted")
+            # A run ignores input until its module has started, as on the
+            # desktop: the input is given again until the run ends.
+            gone = None
+            deadline = time.monotonic() + 60
+            while not gone and time.monotonic() < deadline:
+                for method, params in events:
+                    tab.call(method, **params)
+                gone = tab.wait_for(f"{PAGE}.runsEnded > {ended}", limit=0.25)
+            again = started(tab, runs + 1)
+            report(f"live: {name} ends the run, and a new one starts",
+                   None if gone and again else f"ended {gone}, new run {again}")
+
+        # A new window size is a new screen.
+        runs = tab.value(f"{PAGE}.runsStarted")
+        tab.call("Emulation.setDeviceMetricsOverride", width=333, height=177, deviceScaleFactor=1, mobile=False)
+        ok = started(tab, runs + 1)
+        size = tab.wait_for("(() => { const c = document.getElementById('screen');"
+                            " return c.width === 333 && c.height === 177 && c.width + 'x' + c.height; })()")
+        width = tab.value("document.getElementById('screen').width")
+        report("live: a new window size restarts the run at that size",
+               None if ok and size else f"runs {ok}, canvas width {width}")
+        status = tab.value("document.getElementById('status').textContent")
+        report("live: nothing went wrong on the way", f"the bar says {status!r}" if status else None)
+    finally:
+        browser.close()
 
 
 def main():
@@ -289,7 +478,10 @@ def main():
             with tempfile.TemporaryDirectory(prefix="auralith-web-") as tmp:
                 report(f"refuses {query}", check_bad_query(args, base, tmp, query, word))
         with tempfile.TemporaryDirectory(prefix="auralith-web-") as tmp:
-            report("live page: bar and defaults", check_live_page(args, base, tmp))
+            try:
+                live_checks(args, base, tmp, report)
+            except (OSError, subprocess.TimeoutExpired) as e:
+                report("live checks", f"{type(e).__name__}: {e}")
     finally:
         server.shutdown()
 
