@@ -14,6 +14,7 @@ BUILD_DIR="${AURALITH_BUILD_DIR:-build}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
 
 EXTRA_SUITES=(
+  scripts/test-web.sh
 )
 SUITE_PIDS=()
 SUITE_NAMES=()
