@@ -9,11 +9,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh emscripten
 # Debian's emcc finds its JavaScript modules (acorn and friends) only here.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-WEB_DIR="${AURALITH_WEB_DIR:-build-web}"
+WEB_DIR="$(realpath -m "${AURALITH_WEB_DIR:-build-web}")"
 mkdir -p "$WEB_DIR"
 if [ ! -f "$WEB_DIR/cmake/build.ninja" ]; then
   emcmake cmake -S web -B "$WEB_DIR/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DAURALITH_SITE_DIR="$PWD/$WEB_DIR/site" >/dev/null
+    -DAURALITH_SITE_DIR="$WEB_DIR/site" >/dev/null
 fi
 cmake --build "$WEB_DIR/cmake" -j "${AURALITH_WEB_JOBS:-4}"
 echo "build-web: the page is in $WEB_DIR/site/"
