@@ -81,11 +81,9 @@ double RealMicros() { return emscripten_get_now() * 1000.0; }
 
 }  // namespace
 
-WebBackend::WebBackend(Options options) : options_(options) {
+WebBackend::WebBackend(Options options) : options_(options), pacing_(RealMicros()) {
   options_.width = std::max(1, options_.width);
   options_.height = std::max(1, options_.height);
-  anchor_ = RealMicros();
-  lastYield_ = anchor_;
   const std::size_t n = static_cast<std::size_t>(options_.width) * static_cast<std::size_t>(options_.height);
   pixels_.assign(n, 0xFF000000u);
   if (!options_.paced) lastCells_.resize(options_.width, options_.height);
@@ -105,23 +103,10 @@ void WebBackend::sleepMicros(std::int64_t micros) {
 
 void WebBackend::pace() {
   if (!options_.paced) return;
-  double real = RealMicros();
-  if (auralith_page_take_reanchor() != 0 || real - anchor_ - static_cast<double>(now_) > kReanchorAfterMicros) {
-    anchor_ = real - static_cast<double>(now_);
-  }
-  const double ahead = static_cast<double>(now_) - (real - anchor_);
-  // The browser's timers count whole milliseconds; a shorter lead is left to
-  // build up, so the pace stays right on average without sleeping every wait.
-  if (ahead >= 1000.0) {
-    emscripten_sleep(static_cast<unsigned>(ahead / 1000.0));
-  } else if (real - lastYield_ >= kYieldEveryMicros) {
-    // Behind, but the page must still paint and take input.
-    emscripten_sleep(0);
-  } else {
-    return;
-  }
-  real = RealMicros();
-  lastYield_ = real;
+  const WebPacing::Step step = pacing_.step(now_, RealMicros(), auralith_page_take_reanchor() != 0);
+  if (step.millis < 0) return;
+  emscripten_sleep(static_cast<unsigned>(step.millis));
+  pacing_.resumed(RealMicros());
 }
 
 bool WebBackend::pollEvent(InputEvent& event) {

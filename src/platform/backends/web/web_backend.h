@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/backends/web/pacing.h"
 
 namespace auralith::platform {
 
@@ -48,12 +49,6 @@ class WebBackend final : public Backend {
   void showLastFrame();
   std::uint64_t presentCount() const { return presents_; }
 
-  // Real time fell this far behind virtual time before the clock is
-  // re-anchored instead of caught up (a hidden tab, a slow frame).
-  static constexpr std::int64_t kReanchorAfterMicros = 250'000;
-  // The page gets control back at least this often, ahead or not.
-  static constexpr std::int64_t kYieldEveryMicros = 50'000;
-
  private:
   void pace();
   void takeColours(const ColourTable& colours);
@@ -63,9 +58,7 @@ class WebBackend final : public Backend {
   Options options_;
   std::int64_t now_ = 0;
   bool terminated_ = false;
-  // Real time (microseconds of the page's clock) at which virtual time was 0.
-  double anchor_ = 0;
-  double lastYield_ = 0;
+  WebPacing pacing_;
   std::uint64_t presents_ = 0;
   // What the screen showed at the last present, as canvas bytes (RGBA). An
   // unpaced run keeps the cells and colours instead and converts them once.
