@@ -47,6 +47,8 @@ CASES = [
     ("10", 3, 3, "160x120", 6, 1000),
     ("11", 5, 2, "160x120", 6, 1100),
     ("Random", 7, 2, "160x120", 5, 41000),
+    # Alien Machine at the fastest speed runs its fast variant.
+    ("Alien Machine", 3, 3, "160x120", 5, 4242),
     # Metals and speeds outside the setup dialog's range, as CONTROL.INI may hold.
     ("3", 0, 9, "160x120", 4, 12),
     ("8", 99, 0, "160x120", 4, 13),
