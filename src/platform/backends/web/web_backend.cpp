@@ -11,7 +11,7 @@ namespace auralith::platform {
 namespace {
 
 // The page's side of the backend. `Module.auralithPage` is made by
-// web/auralith.js before the program starts.
+// web/page.js before the program starts.
 
 // Takes the oldest input the page's listeners queued into out[0..5] (kind, x,
 // y, button, character, shift); 0 when there is none.

@@ -8,7 +8,7 @@
 // own pace; an unpaced one never suspends and runs as fast as it draws, which
 // is what makes a run on the page repeatable to the pixel.
 //
-// The page side (web/auralith.js) owns the canvas and a queue of input that
+// The page side (web/page.js) owns the canvas and a queue of input that
 // the listeners fill; this class reads that queue and paints the canvas.
 #pragma once
 
