@@ -181,6 +181,25 @@ class PageDom(html.parser.HTMLParser):
             self.text[self._in] += data
 
 
+class Scratch:
+    """A temporary folder for one case. Chromium's helper processes may still
+    be writing into its profile for a moment after the browser has exited, so
+    removal is tried again until they are done."""
+
+    def __enter__(self):
+        self.path = tempfile.mkdtemp(prefix="auralith-web-")
+        return self.path
+
+    def __exit__(self, *exc):
+        for _ in range(100):
+            shutil.rmtree(self.path, ignore_errors=True)
+            if not os.path.exists(self.path):
+                return False
+            time.sleep(0.1)
+        print(f"page_test: could not remove {self.path}", file=sys.stderr)
+        return False
+
+
 def dump_dom(chromium, url, profile, budget_ms):
     cmd = [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
            f"--user-data-dir={profile}", f"--virtual-time-budget={budget_ms}", "--dump-dom", url]
@@ -345,6 +364,15 @@ class LiveBrowser:
         self.tab = Cdp(tabs[0]["webSocketDebuggerUrl"])
 
     def close(self):
+        try:
+            self.tab.call("Browser.close")
+        except (OSError, AttributeError):
+            pass
+        try:
+            self.proc.wait(timeout=30)
+            return
+        except subprocess.TimeoutExpired:
+            pass
         self.proc.terminate()
         try:
             self.proc.wait(timeout=30)
@@ -470,16 +498,16 @@ def main():
         for case in CASES:
             module, metals, speed, size, seconds, seed = case
             name = f"frame module={module} metals={metals} speed={speed} size={size} seconds={seconds} seed={seed}"
-            with tempfile.TemporaryDirectory(prefix="auralith-web-") as tmp:
+            with Scratch() as tmp:
                 try:
                     why = run_case(args, base, tmp, case)
                 except (subprocess.TimeoutExpired, ValueError, OSError) as e:
                     why = f"{type(e).__name__}: {e}"
                 report(name, why)
         for query, word in BAD_QUERIES:
-            with tempfile.TemporaryDirectory(prefix="auralith-web-") as tmp:
+            with Scratch() as tmp:
                 report(f"refuses {query}", check_bad_query(args, base, tmp, query, word))
-        with tempfile.TemporaryDirectory(prefix="auralith-web-") as tmp:
+        with Scratch() as tmp:
             try:
                 live_checks(args, base, tmp, report)
             except (OSError, subprocess.TimeoutExpired) as e:
