@@ -74,6 +74,11 @@ class Backend {
   // Keeps keyboard and pointer inside `window` and it on top (system-modal);
   // nullptr releases.
   virtual void grabInput(const ScreenWindow* /*window*/) {}
+  // The program's active window changed: the keyboard belongs to `window`
+  // (nullptr: to none in particular). Backends on a desktop hand it the input
+  // focus once it shows, since a closing dialog leaves the focus nowhere when
+  // no window manager picks a successor.
+  virtual void activateWindow(const ScreenWindow* /*window*/) {}
   // Each pixel of a window that is not at native resolution is shown as
   // uiScale x uiScale, so the old layouts stay readable on very dense screens.
   virtual int uiScale() const { return 1; }

@@ -41,6 +41,11 @@ void Application::registerTimer(Timer* t) { timers_.push_back(t); }
 void Application::unregisterTimer(Timer* t) { std::erase(timers_, t); }
 void Application::popModal(Form* f) { std::erase(modal_, f); }
 
+void Application::activate(Form* f) {
+  active_ = f;
+  platform_.backend().activateWindow(f != nullptr ? &f->window() : nullptr);
+}
+
 bool Application::anyFormLoaded() const {
   return std::any_of(forms_.begin(), forms_.end(), [](const Form* f) { return f->loaded(); });
 }

@@ -83,7 +83,8 @@ class Application {
   void pushModal(Form* f) { modal_.push_back(f); }
   void popModal(Form* f);
   Form* activeForm() const;
-  void activate(Form* f) { active_ = f; }
+  // Makes `f` the window that takes the keyboard, and tells the backend.
+  void activate(Form* f);
   bool anyFormLoaded() const;
 
  private:

@@ -58,6 +58,9 @@ void Form::Load() {
 void Form::Show(bool modal) {
   Load();
   if (!loaded_) return;  // Form_Load may have unloaded it
+  // The window that had the keyboard gets it back when a modal one closes.
+  Form* owner = app_.activeForm();
+  if (owner == this) owner = nullptr;
   WindowStack& stack = app_.platform().display().windows();
   stack.setVisible(&window_, true);
   stack.raise(&window_);
@@ -74,8 +77,12 @@ void Form::Show(bool modal) {
   struct PopModal {
     Application& a;
     Form* f;
-    ~PopModal() { a.popModal(f); }
-  } pop{app_, this};
+    Form* owner;
+    ~PopModal() {
+      a.popModal(f);
+      if (owner != nullptr && owner->loaded() && owner->visible()) a.activate(owner);
+    }
+  } pop{app_, this, owner};
   app_.runLoop([this] { return !loaded_ || !window_.visible; });
 }
 

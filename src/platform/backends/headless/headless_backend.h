@@ -41,6 +41,9 @@ class HeadlessBackend final : public Backend {
   int twipsPerPixel() const override { return options_.twipsPerPixel; }
   void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void setDesktopScreenSaverEnabled(bool enabled) override { desktopSaverEnabled_ = enabled; }
+  void activateWindow(const ScreenWindow* window) override { activeWindow_ = window; }
+  // The window the toolkit last made active (only compared: it may be gone).
+  const ScreenWindow* activeWindow() const { return activeWindow_; }
   bool cursorVisible() const { return cursorVisible_; }
   bool desktopScreenSaverEnabled() const { return desktopSaverEnabled_; }
   void present(const IndexedSurface& screen, const ColourTable& colours,
@@ -77,6 +80,7 @@ class HeadlessBackend final : public Backend {
   bool terminated_ = false;
   std::deque<Scheduled> script_;
   bool cursorVisible_ = true;
+  const ScreenWindow* activeWindow_ = nullptr;
   bool desktopSaverEnabled_ = true;
   std::function<void(const IndexedSurface&, const ColourTable&, std::int64_t)> observer_;
 };

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backends/sdl/input_focus.h"
 #include "platform/backends/sdl/sdl_handles.h"
 #include "platform/backends/sdl/shown_window.h"
 #include "platform/real_clock.h"
@@ -218,6 +219,8 @@ struct SdlBackend::Impl {
   // Set when a grab ended: the window that took the keyboard focus for it may
   // go, and without a window manager nobody else hands the focus on.
   bool handFocusOn = false;
+  // The keyboard follows the program's active window.
+  sdl::InputFocus focus;
   std::deque<InputEvent> pending;
   // The modifiers as of the last key event taken from the queue. SDL's own
   // state runs ahead: one poll pumps every pending event before we see the first.
@@ -365,6 +368,14 @@ struct SdlBackend::Impl {
     return false;
   }
 
+  // Without a window manager a click does not move the keyboard; on one of
+  // the stack's windows it should.
+  void clickedWindow(Uint32 id) {
+    for (const auto& w : shown) {
+      if (w->id() == id && w->shown()) focus.clicked(w->window());
+    }
+  }
+
   bool ours(Uint32 id) const {
     int x = 0, y = 0, window = 0;
     for (const CoverWindow& cover : coverWindows) {
@@ -406,6 +417,7 @@ struct SdlBackend::Impl {
         // The old desktop knows three buttons; side buttons are not input to it.
         if (e.button.button < SDL_BUTTON_LEFT || e.button.button > SDL_BUTTON_RIGHT) return false;
         if (!stackPosition(e.button.windowID, e.button.x, e.button.y, x, y, window)) return false;
+        if (e.type == SDL_MOUSEBUTTONDOWN) clickedWindow(e.button.windowID);
         out = make(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
                                                  : InputEvent::Kind::MouseUp);
         out.x = x;
@@ -534,7 +546,10 @@ void SdlBackend::presentWindows(const std::vector<ScreenWindow*>& bottomToTop, c
   if (restack) s.restack();
   s.followGrab();
   s.handFocusToTopmost();
+  s.focus.follow(s.shown, restack);
 }
+
+void SdlBackend::activateWindow(const ScreenWindow* window) { impl_->focus.request(window); }
 
 void SdlBackend::grabInput(const ScreenWindow* window) {
   impl_->grabTarget = window;

@@ -52,6 +52,7 @@ class SdlBackend final : public Backend {
   void presentWindows(const std::vector<ScreenWindow*>& bottomToTop, const ColourTable& colours,
                       bool paletteChanged) override;
   void grabInput(const ScreenWindow* window) override;
+  void activateWindow(const ScreenWindow* window) override;
   int uiScale() const override;
 
   // How the topmost window is painted: "gpu palette look-up (<OpenGL
