@@ -4,6 +4,7 @@
 
 #include "modules/module_table.h"
 #include "modules/numeric.h"
+#include "platform/fonts/fitting_font.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/message_box.h"
 #include "setup/bevel.h"
@@ -19,6 +20,10 @@ namespace {
 const platform::FontSpec kDialogFont{"MS Sans Serif", 9.75, true};
 const platform::FontSpec kTitleFont{"MS Sans Serif", 9.75, false};
 const platform::FontSpec kSmallFont{"MS Sans Serif", 8.25, false};
+
+// What a command button of `width` pixels leaves for its caption: its 3-D edge,
+// the focus ring and a pixel for a glyph reaching past its advance.
+int CaptionRoom(int width) { return width - 8; }
 
 // A stored value the dialog has no counterpart for falls back to the default.
 int DigitOr(int digit, int low, int high, int fallback) { return digit < low || digit > high ? fallback : digit; }
@@ -158,8 +163,17 @@ void SetupForm::Form_Load() {
   lblTitle.Move(IDiv(W - titleWidth, 2), IDiv(picOptionBox.Top() - titleHeight, 2) - 4 * py, titleWidth, titleHeight);
   lblTitle.SetCaption(std::string(kProductTitle) + " Setup");
 
-  // 4. The module list: button 0 and twelve copies of it.
+  // 4. The module list: button 0 and twelve copies of it, in one size that
+  // fits every caption in bold (the chosen module's).
   const int buttonHeight = IDiv(picOptionBox.Height(), 15);
+  cmdSaver(0).Move(IDiv(W, 9), picOptionBox.Top(), IDiv(W, 3), buttonHeight);
+  platform::FontSpec listFont = kSmallFont;
+  listFont.bold = true;
+  listFont = platform::FittingFont(a.platform().fonts(), listFont, dpi(),
+                                   modules::kModuleNames,
+                                   CaptionRoom(cmdSaver(0).pixelRect().width));
+  listFont.bold = false;
+  cmdSaver(0).SetFont(listFont);
   for (int i = 0; i <= 12; ++i) {
     platform::CommandButton& b = i == 0 ? cmdSaver(0) : cmdSaver.Load(i);
     b.Move(IDiv(W, 9), picOptionBox.Top() + RoundHalfEven((7.0 / 6.0 * i) * buttonHeight), IDiv(W, 3), buttonHeight);
@@ -178,6 +192,10 @@ void SetupForm::Form_Load() {
   cmdCancel.Move(IDiv(5 * W, 21), top, bw, bh);
   cmdHelp.Move(IDiv(9 * W, 21), top, bw, bh);
   cmdAbout.Move(IDiv(17 * W, 21), top, bw, bh);
+  const std::string_view rowCaptions[] = {"OK", "Cancel", "Help", "About..."};
+  const platform::FontSpec rowFont = platform::FittingFont(a.platform().fonts(), kDialogFont, dpi(), rowCaptions,
+                                                           CaptionRoom(cmdOK.pixelRect().width));
+  for (platform::CommandButton* b : {&cmdOK, &cmdCancel, &cmdHelp, &cmdAbout}) b->SetFont(rowFont);
 
   // 8 - 10.
   PrepareDoor();
@@ -324,7 +342,10 @@ void SetupForm::LayoutOptions() {
   const int SW = picOptionBox.ScaleWidth(), SH = picOptionBox.ScaleHeight();
   imgDummy.SetLeft(0);
   imgDummy.SetTop(0);
-  static const char* const kMetalNames[3] = {"Copper", "Silver", "Gold"};
+  static constexpr std::string_view kMetalNames[3] = {"Copper", "Silver", "Gold"};
+  // The names end inside the metal plate, a pixel clear of its right edge.
+  lblMetal(0).SetFont(platform::FittingFont(app().platform().fonts(), kDialogFont, dpi(),
+                                            kMetalNames, IDiv(SW, 2) - 26));
   for (int i = 0; i <= 2; ++i) {
     platform::Image& lamp = i <= imgMetalButn.UBound() ? imgMetalButn(i) : imgMetalButn.Load(i);
     lamp.SetLeft(IDiv(SW, 4));
@@ -336,7 +357,7 @@ void SetupForm::LayoutOptions() {
     label.SetLeft(IDiv(SW, 4) + 24);
     label.SetTop(IDiv(SH, 14) * i + 24);
     label.SetVisible(true);
-    label.SetCaption(kMetalNames[i]);
+    label.SetCaption(std::string(kMetalNames[i]));
   }
   imgSpeedButn.SetLeft(IDiv(SW - 32, 2));
   imgSpeedButn.SetTop(IDiv(SH, 2) - 16);
@@ -349,6 +370,9 @@ void SetupForm::LayoutOptions() {
   lblSlow.SetVisible(true);
   const int ph = RoundHalfEven(0.1 * SH), pw = RoundHalfEven(0.7 * SW + 4);
   cmdPassWord.Move(IDiv(SW - pw, 2), RoundHalfEven(SH - 1.5 * ph), pw, ph);
+  const std::string_view passwordCaption[] = {cmdPassWord.Caption()};
+  cmdPassWord.SetFont(platform::FittingFont(app().platform().fonts(), kDialogFont, dpi(), passwordCaption,
+                                            CaptionRoom(pw)));
   cmdPassWord.SetEnabled(PasswordOn);
   cmdPassWord.SetVisible(true);
   imgPassWordButn.SetLeft(cmdPassWord.Left() - 8);
