@@ -176,7 +176,7 @@ TEST_F(ToolkitFixture, PictureButtonGetsPressReleaseAndClickInThatOrder) {
   EXPECT_EQ(f.window().cells.at(52, 20), f.BackColor());
 }
 
-TEST_F(ToolkitFixture, PasswordBoxShowsStarsHoldsTheTextAndKeepsItsLimit) {
+TEST_F(ToolkitFixture, PasswordBoxShowsDotsHoldsTheTextAndKeepsItsLimit) {
   PlainForm f(app);
   f.SetScaleMode(ScaleMode::Pixels);
   f.Move(0, 0, 300 * 15, 120 * 15);
@@ -191,16 +191,36 @@ TEST_F(ToolkitFixture, PasswordBoxShowsStarsHoldsTheTextAndKeepsItsLimit) {
   for (int c : {int{'s'}, int{'e'}, int{'c'}, int{'r'}, int{'e'}, int{'t'}, 8, int{'x'}}) f.keyEvent(c, 0);
   EXPECT_EQ(box.Text(), "secrx") << "six characters typed into five, one taken back";
   EXPECT_EQ(changes, 7) << "every accepted key changes the text";
-  f.compose();
-  // No glyph of the real text is drawn: render the text itself and the stars and compare.
   TextBox plain(f);
   plain.Move(10, 50, 150, 22);
-  plain.SetText("*****");
+  plain.SetText("secrx");
+  f.keyEvent(9, 0);  // the caret leaves the box: only the mask is left to read
+  ASSERT_EQ(f.focused(), &plain);
   f.compose();
-  int differing = 0;
-  for (int y = 0; y < 22; ++y)
-    for (int x = 3; x < 100; ++x) differing += box.cells().at(x, y) != plain.cells().at(x, y);
-  EXPECT_LT(differing, 30) << "the box shows five stars (only the caret differs)";
+  // Columns with ink, as runs: one per mark on the box, from its left.
+  auto marks = [](const IndexedSurface& cells) {
+    std::vector<std::pair<int, int>> runs;  // first column, width
+    for (int x = 2; x < cells.width() - 2; ++x) {
+      bool ink = false;
+      for (int y = 2; y < cells.height() - 2; ++y) ink = ink || cells.at(x, y) == FixedColour(0);
+      if (!ink) continue;
+      if (!runs.empty() && runs.back().first + runs.back().second == x) {
+        ++runs.back().second;
+      } else {
+        runs.push_back({x, 1});
+      }
+    }
+    return runs;
+  };
+  const auto dots = marks(box.cells());
+  ASSERT_EQ(dots.size(), 5u) << "one mark per character, each standing apart";
+  EXPECT_GE(dots.front().first, 5) << "the mask starts 3 pixels inside the sunken edge";
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    EXPECT_GE(dots[i].second, 5) << "mark " << i << " is a dot, not a speck";
+    if (i > 0) EXPECT_GE(dots[i].first - (dots[i - 1].first + dots[i - 1].second), 2) << "space before mark " << i;
+  }
+  EXPECT_GE(marks(plain.cells()).front().first, 5) << "plain text starts as far in";
+  EXPECT_NE(marks(plain.cells()), dots) << "the box does not show the text itself";
 }
 
 TEST_F(ToolkitFixture, ModalShowReturnsWhenItsWindowClosesAndOtherWindowsTakeNoInput) {

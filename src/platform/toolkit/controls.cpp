@@ -54,6 +54,24 @@ std::string EncodeUtf8(char32_t c) {
   return out;
 }
 
+// Text boxes keep their text this far from their outer edge (the 2-pixel
+// sunken edge and three pixels more).
+constexpr int kTextInset = 5;
+
+// A filled round dot `size` pixels across with its top-left at (left, top),
+// drawn only inside `clip`.
+void drawDot(IndexedSurface& s, int left, int top, int size, Cell colour, const PixelRect& clip) {
+  for (int dy = 0; dy < size; ++dy) {
+    for (int dx = 0; dx < size; ++dx) {
+      const int ex = 2 * dx + 1 - size, ey = 2 * dy + 1 - size;
+      if (ex * ex + ey * ey > size * size) continue;
+      const int px = left + dx, py = top + dy;
+      if (px < clip.x || py < clip.y || px >= clip.x + clip.width || py >= clip.y + clip.height) continue;
+      s.put(px, py, colour);
+    }
+  }
+}
+
 void sunkenEdge(IndexedSurface& s) {
   ring(s, 0, FixedColour(8), FixedColour(15));
   ring(s, 1, FixedColour(0), FixedColour(7));
@@ -361,13 +379,24 @@ void TextBox::render(IndexedSurface& cells) {
   cells.fill(BackColor());
   sunkenEdge(cells);
   const platform::Font& f = font();
-  const std::string shown = passwordChar_ != 0 ? std::string(CountCodePoints(text_), passwordChar_) : text_;
-  const PixelRect inner{3, 2, std::max(0, cells.width() - 5), std::max(0, cells.height() - 4)};
+  // The text starts three pixels inside the sunken edge, as the old boxes had it.
+  const PixelRect inner{kTextInset, 2, std::max(0, cells.width() - 2 * kTextInset), std::max(0, cells.height() - 4)};
   const int y = 2 + std::max(0, (inner.height - f.height()) / 2);
+  const Cell colour = Enabled() ? ForeColor() : FixedColour(8);
+  // A password shows one round dot per character, with room between them:
+  // the font's "*" at this size is a speck four pixels apart from the next,
+  // and a row of them reads as one dotted band.
+  const int count = passwordChar_ != 0 ? static_cast<int>(CountCodePoints(text_)) : 0;
+  const int dot = std::max(5, f.pixelSize() / 2), pitch = dot + 2;
   // Keep the end of the text (where typing happens) in view.
-  const int w = f.textWidth(shown);
+  const int w = passwordChar_ != 0 ? count * pitch : f.textWidth(text_);
   const int x = inner.x + std::min(0, inner.width - 2 - w);
-  f.draw(cells, x, y, shown, Enabled() ? ForeColor() : FixedColour(8), &inner);
+  if (passwordChar_ != 0) {
+    const int top = y + (f.height() - dot) / 2;
+    for (int i = 0; i < count; ++i) drawDot(cells, x + i * pitch + 1, top, dot, colour, inner);
+  } else {
+    f.draw(cells, x, y, text_, colour, &inner);
+  }
   if (hasFocus()) {
     const int cx = std::min(x + w, inner.x + inner.width - 1);
     for (int py = y; py < y + f.height() && py < inner.y + inner.height; ++py) cells.put(cx, py, FixedColour(0));

@@ -122,7 +122,7 @@ class Image final : public Control {
 };
 
 // A text box's text may be a password: every buffer it gives up (on growing,
-// on SetText, when the box goes) is wiped first, and the stars are drawn
+// on SetText, when the box goes) is wiped first, and its dots are drawn
 // without copying the text.
 class TextBox final : public Control {
  public:
