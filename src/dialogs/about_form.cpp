@@ -124,8 +124,8 @@ AboutForm::AboutForm(platform::Application& app, AboutPictures pictures, std::st
   cmdOK.SetFont(kTitleFont);
   cmdOK.SetCaption("OK");
   cmdOK.Click = [this] { cmdOK_Click(); };
-  setDefaultButton(&cmdOK);
-  setCancelButton(&cmdOK);
+  // OK is the way out, and the only control: it has the focus, so Enter or
+  // Space presses it. Esc presses nothing (the box has no cancel button).
 }
 
 AboutForm::~AboutForm() = default;

@@ -261,6 +261,38 @@ TEST_F(AboutFixture, OkClosesTheModalBox) {
   EXPECT_GE(hp.backend.nowMicros(), 310'000);
 }
 
+TEST_F(AboutFixture, EnterAndSpacePressOkEscDoesNothing) {
+  struct Case {
+    int key;
+    bool closes;
+  };
+  for (const Case c : {Case{13, true}, Case{32, true}, Case{27, false}, Case{'x', false}}) {
+    SCOPED_TRACE(c.key);
+    open();
+    const std::int64_t t = hp.backend.nowMicros();
+    InputEvent key;
+    key.kind = InputEvent::Kind::KeyChar;
+    key.charCode = c.key;
+    hp.backend.schedule(t + 100'000, key);
+    // Whatever the key did, a click on OK a second later ends the run.
+    const PixelRect ok = form->absoluteRect(form->cmdOK);
+    InputEvent down;
+    down.kind = InputEvent::Kind::MouseDown;
+    down.x = form->pixelRect().x + ok.x + ok.width / 2;
+    down.y = form->pixelRect().y + ok.y + ok.height / 2;
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::MouseUp;
+    hp.backend.schedule(t + 1'100'000, down);
+    hp.backend.schedule(t + 1'110'000, up);
+    form->Show(true);
+    EXPECT_FALSE(form->loaded());
+    EXPECT_EQ(hp.backend.nowMicros() < t + 1'100'000, c.closes);
+    // Let the unused click go before the next case.
+    hp.backend.sleepMicros(1'200'000);
+    app.DoEvents();
+  }
+}
+
 TEST_F(AboutFixture, EnterClosesItThroughShowAbout) {
   InputEvent enter;
   enter.kind = InputEvent::Kind::KeyChar;
