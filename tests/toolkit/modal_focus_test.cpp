@@ -3,6 +3,7 @@
 // window that is (on a desktop it must hand that window the input focus).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,29 @@ TEST(ModalFocus, KeyboardReturnsToTheWindowAndControlThatHadIt) {
   EXPECT_EQ(log, std::vector<std::string>{"modal other"});
   EXPECT_EQ(hp.backend.activeWindow(), &main.window()) << "and to main once the modal has gone";
   EXPECT_EQ(main.text.Text(), "k");
+}
+
+TEST(ModalFocus, AnOwnerThatWentWhileTheModalWasOpenIsLeftAlone) {
+  testing::HeadlessPlatform hp;
+  Application app(hp.platform, "/c", false);
+  std::vector<std::string> log;
+  auto owner = std::make_unique<Dialog>(app, 10, log);
+  owner->Show(false);
+  const ScreenWindow* ownerWindow = &owner->window();
+  Dialog modal(app, 250, log);
+  modal.setDefaultButton(&modal.other);
+  modal.other.Click = [&] {
+    owner.reset();
+    modal.Unload();
+  };
+  InputEvent enter;
+  enter.kind = InputEvent::Kind::KeyChar;
+  enter.charCode = 13;
+  hp.backend.schedule(1000, enter);
+  modal.Show(true);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_NE(hp.backend.activeWindow(), ownerWindow) << "nothing is handed to the window that went";
+  EXPECT_EQ(app.activeForm(), nullptr);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ class Application {
   // Makes `f` the window that takes the keyboard, and tells the backend.
   void activate(Form* f);
   bool anyFormLoaded() const;
+  // Whether `f` is a form that still exists.
+  bool hasForm(const Form* f) const { return std::find(forms_.begin(), forms_.end(), f) != forms_.end(); }
 
  private:
   void dispatchPending();

@@ -80,7 +80,8 @@ void Form::Show(bool modal) {
     Form* owner;
     ~PopModal() {
       a.popModal(f);
-      if (owner != nullptr && owner->loaded() && owner->visible()) a.activate(owner);
+      // The owner may have gone while this window was open.
+      if (a.hasForm(owner) && owner->loaded() && owner->visible()) a.activate(owner);
     }
   } pop{app_, this, owner};
   app_.runLoop([this] { return !loaded_ || !window_.visible; });
