@@ -1,8 +1,9 @@
 // The keyboard after a message box, on a private Xvfb with and without a
 // window manager: the real auralith binary in setup mode, driven with xdotool.
-// A box closed with a click on its OK must leave the keyboard with the dialog
-// beneath it: Tab and Enter go on working there, and in the change-password
-// dialog the retyped and the corrected passwords reach CONTROL.INI.
+// A box closed with a click on its OK, or the about box closed, must leave the
+// keyboard with the dialog beneath it: Tab and Enter go on working there, and
+// in the change-password dialog the retyped and the corrected passwords reach
+// CONTROL.INI.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -212,6 +213,11 @@ TEST_P(SetupFocusEndToEnd, KeyboardStaysWithTheDialogAfterEveryMessageBox) {
   EXPECT_EQ(desk.waitForWindows("About Auralith", 1).size(), 1u) << "Tab and Enter act on the dialog";
   ASSERT_TRUE(desk.keys("Return"));  // OK, the about box's first control
   EXPECT_TRUE(desk.waitForWindows("About Auralith", 0).empty()) << "the about box has the keyboard";
+  // And the dialog has it again, About... still focused.
+  ASSERT_TRUE(desk.keys("Return"));
+  EXPECT_EQ(desk.waitForWindows("About Auralith", 1).size(), 1u) << "Enter acts on the dialog after the about box";
+  ASSERT_TRUE(desk.keys("Return"));
+  EXPECT_TRUE(desk.waitForWindows("About Auralith", 0).empty());
 
   // The change-password dialog, with no password stored: the new fields are ready.
   ASSERT_TRUE(at(l.door));
