@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "platform/toolkit/application.h"
 #include "sdl/child_process.h"
+#include "sdl/x_windows.h"
 #include "sdl/xvfb_server.h"
 
 namespace {
@@ -46,7 +47,7 @@ struct Point {
 // Where the dialog's controls are, relative to the dialog's top-left corner:
 // the same layout code run headless.
 struct Layout {
-  Point help, door, setPassword, cancel;
+  Point title, help, door, setPassword, cancel;
 };
 Layout DialogLayout(const std::filesystem::path& dir) {
   platform::HeadlessBackend::Options o;
@@ -62,6 +63,7 @@ Layout DialogLayout(const std::filesystem::path& dir) {
     return Point{r.x + r.width / 2, r.y + r.height / 2};
   };
   Layout l;
+  l.title = centre(f.lblTitle);
   l.help = centre(f.cmdHelp);
   l.door = centre(f.imgDoorButn);
   l.cancel = centre(f.cmdCancel);
@@ -267,6 +269,35 @@ TEST_P(SetupFocusEndToEnd, KeyboardStaysWithTheDialogAfterEveryMessageBox) {
   EXPECT_EQ(status, 0) << "Cancel ends the program";
   if (status != -1) setup.pid = -1;
   if (wm.pid > 0) ::kill(wm.pid, SIGTERM);
+}
+
+// Without a window manager a click moves no keyboard focus by itself: after
+// another client took the focus, a click on the dialog must bring it back.
+TEST(SetupClickFocusEndToEnd, AClickOnTheDialogGivesItTheKeyboard) {
+  if (!ProgramAvailable("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  XvfbServer x(std::to_string(kW) + "x" + std::to_string(kH) + "x24");
+  if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
+  TempFolder base("auralith-click-focus-e2e");
+  std::filesystem::create_directories(base.path() / "config" / "auralith");
+  std::filesystem::create_directories(base.path() / "runtime");
+  const Layout l = DialogLayout(base.path() / "layout");
+  const std::vector<std::string> env{"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + (base.path() / "config").string(),
+                                     "XDG_RUNTIME_DIR=" + (base.path() / "runtime").string(), "SDL_VIDEODRIVER=x11"};
+  const Desktop desk(x.display());
+  Reaper setup{Spawn({AURALITH_BINARY, "/c"}, env)};
+  ASSERT_GT(setup.pid, 0);
+  const auto dialogs = desk.waitForWindows("Auralith", 1);
+  ASSERT_EQ(dialogs.size(), 1u);
+  const Geometry d = desk.geometry(dialogs[0]);
+
+  auralith::testing::FocusThief thief(x.display(), 0, 0, 40, 40);
+  ASSERT_TRUE(thief.ready());
+  thief.takeFocus();
+  // A click on the title, which takes no focus itself; the dialog's focus is
+  // still on OK, so Tab, Tab, Enter presses Help.
+  ASSERT_TRUE(desk.click(d.x + l.title.x, d.y + l.title.y));
+  ASSERT_TRUE(desk.keys("Tab Tab Return"));
+  EXPECT_EQ(desk.waitForWindows("Auralith: Help", 1).size(), 1u) << "the keys reached the dialog";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, SetupFocusEndToEnd, ::testing::Values(false, true),
