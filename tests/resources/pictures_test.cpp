@@ -95,8 +95,9 @@ TEST(PictureCells, ButtonsAndIconsAreSeeThroughAroundTheirShape) {
     EXPECT_EQ(p.at(0, h), kTransparent) << PictureName(id);
     EXPECT_EQ(p.at(w, h), kTransparent) << PictureName(id);
   }
-  // The lamps are see-through everywhere outside their circle or diamond of 19
-  // pixels round (10, 14), left of where the labels start, and solid in the middle.
+  // The lamps are see-through everywhere outside their circle (19 pixels round
+  // (10, 14)) or diamond (17 round (9, 14)), left of where the labels start, and
+  // solid in the middle.
   for (PictureId id : {PictureId::RoundLampOff, PictureId::RoundLampOn, PictureId::DiamondLampOff,
                        PictureId::DiamondLampOn}) {
     const bool round = id == PictureId::RoundLampOff || id == PictureId::RoundLampOn;
@@ -104,10 +105,10 @@ TEST(PictureCells, ButtonsAndIconsAreSeeThroughAroundTheirShape) {
     int leaks = 0, holes = 0;
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
-        const double dx = x - 10, dy = y - 14;
+        const double dx = x - (round ? 10 : 9), dy = y - 14;
         const double reach = round ? std::hypot(dx, dy) : std::abs(dx) + std::abs(dy);
-        if ((reach > 9.7 || x > 19) && p.at(x, y) != kTransparent) ++leaks;
-        if (reach < 6 && p.at(x, y) == kTransparent) ++holes;
+        if ((reach > (round ? 9.7 : 8) || x > 19) && p.at(x, y) != kTransparent) ++leaks;
+        if (reach < (round ? 6 : 5) && p.at(x, y) == kTransparent) ++holes;
       }
     }
     EXPECT_EQ(leaks, 0) << PictureName(id);
@@ -133,7 +134,7 @@ TEST(PictureLamps, OffIsGreyOnIsGreenWithTheSameOutline) {
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
         if (off.at(x, y) != kTransparent && !IsGreyScale(off.at(x, y))) ++offColoured;
-        if (std::abs(x - 10) + std::abs(y - 14) <= 4) {
+        if (std::abs(x - (offId == PictureId::RoundLampOff ? 10 : 9)) + std::abs(y - 14) <= 4) {
           ++lens;
           onGreen += IsGreen(on.at(x, y));
         }
