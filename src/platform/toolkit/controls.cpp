@@ -397,7 +397,7 @@ void TextBox::render(IndexedSurface& cells) {
   } else {
     f.draw(cells, x, y, text_, colour, &inner);
   }
-  if (hasFocus()) {
+  if (hasFocus() && inner.width > 0) {
     const int cx = std::min(x + w, inner.x + inner.width - 1);
     for (int py = y; py < y + f.height() && py < inner.y + inner.height; ++py) cells.put(cx, py, FixedColour(0));
   }
