@@ -12,10 +12,10 @@
 
 namespace auralith::platform {
 
-// `spec` itself when every one of `texts` is at most `width` pixels wide in it
-// at `dpi`; otherwise `spec` at the largest whole pixel size, down to 3/4 of
+// `style` itself when every one of `texts` is at most `width` pixels wide in it
+// at `dpi`; otherwise `style` at the largest whole pixel size, down to 3/4 of
 // its own, at which they all are (at 3/4 when none is).
-FontSpec FittingFont(FontLibrary& fonts, const FontSpec& spec, int dpi, std::span<const std::string_view> texts,
+FontSpec FittingFont(FontLibrary& fonts, const FontSpec& style, int dpi, std::span<const std::string_view> texts,
                      int width);
 
 }  // namespace auralith::platform
