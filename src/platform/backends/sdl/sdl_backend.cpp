@@ -21,6 +21,7 @@
 #include "platform/backends/sdl/input_focus.h"
 #include "platform/backends/sdl/sdl_handles.h"
 #include "platform/backends/sdl/shown_window.h"
+#include "platform/backends/sdl/x11_screen_hold.h"
 #include "platform/real_clock.h"
 #include "platform/termination_signals.h"
 
@@ -225,6 +226,9 @@ struct SdlBackend::Impl {
   // The modifiers as of the last key event taken from the queue. SDL's own
   // state runs ahead: one poll pumps every pending event before we see the first.
   Uint16 heldModifiers = 0;
+  // On X11, while the saver shows: its hold on the screen. Goes before the
+  // windows it holds.
+  std::unique_ptr<sdl::X11ScreenHold> hold;
 
   explicit Impl(const Options& options) : presentation(chosenPresentation(options)) {
     if (SDL_GetDisplayBounds(0, &primary) != 0) fail("cannot read the display's size");
@@ -302,9 +306,13 @@ struct SdlBackend::Impl {
   void releaseGrab() {
     if (grabbed == nullptr) return;
     SDL_Window* w = grabbed->window();
-    SDL_SetWindowKeyboardGrab(w, SDL_FALSE);
-    SDL_SetWindowGrab(w, SDL_FALSE);
-    SDL_SetWindowAlwaysOnTop(w, SDL_FALSE);
+    // Under the hold SDL never had the grabs, and an ungrab from SDL would end
+    // the hold's own.
+    if (!hold) {
+      SDL_SetWindowKeyboardGrab(w, SDL_FALSE);
+      SDL_SetWindowGrab(w, SDL_FALSE);
+      SDL_SetWindowAlwaysOnTop(w, SDL_FALSE);
+    }
     grabbed = nullptr;
     handFocusOn = true;
   }
@@ -320,6 +328,12 @@ struct SdlBackend::Impl {
     releaseGrab();
     if (target == nullptr) return;
     SDL_Window* w = target->window();
+    grabbed = target;
+    handFocusOn = false;
+    if (hold) {
+      followHold();
+      return;
+    }
     SDL_SetWindowAlwaysOnTop(w, SDL_TRUE);
     SDL_RaiseWindow(w);
     // SDL grabs only for the window with the keyboard focus, and without a
@@ -327,8 +341,46 @@ struct SdlBackend::Impl {
     SDL_SetWindowInputFocus(w);
     SDL_SetWindowGrab(w, SDL_TRUE);
     SDL_SetWindowKeyboardGrab(w, SDL_TRUE);
-    grabbed = target;
-    handFocusOn = false;
+  }
+
+  // On X11 the saver holds the screen from its first picture to the end: the
+  // hold starts when the full-screen window shows and learns of every change
+  // of our windows.
+  void followHold() {
+    const ShownWindow* saver = fullScreenWindow();
+    if (saver == nullptr) {
+      hold.reset();
+      return;
+    }
+    if (!hold) {
+      hold = sdl::X11ScreenHold::ForWindow(saver->window());
+      if (!hold) return;
+      // SDL's own grabs would fight the hold's: it takes them over.
+      if (grabbed != nullptr) {
+        SDL_SetWindowKeyboardGrab(grabbed->window(), SDL_FALSE);
+        SDL_SetWindowGrab(grabbed->window(), SDL_FALSE);
+      }
+    }
+    std::vector<SDL_Window*> ours;
+    for (const auto& w : shown) {
+      if (w->shown()) ours.push_back(w->window());
+    }
+    // The topmost of ours holds the input: the modal window the program
+    // routes keys to, which is also the one given the keyboard focus.
+    hold->hold(ours, nullptr);
+  }
+
+  // What the hold found due, done; windows someone destroyed made anew.
+  void tickHold(std::int64_t now) {
+    if (!hold) return;
+    hold->tick(now);
+    const std::vector<SDL_Window*> gone = hold->takeDestroyed();
+    if (gone.empty()) return;
+    for (const auto& w : shown) {
+      if (std::find(gone.begin(), gone.end(), w->window()) != gone.end()) w->remake();
+    }
+    followHold();
+    hold->tick(now);
   }
 
   void handFocusToTopmost() {
@@ -452,10 +504,17 @@ struct SdlBackend::Impl {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             redraw(e.window.windowID);
             return false;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (hold) hold->inputMayHaveMoved();
+            return false;
 
           default:
             return false;
         }
+      case SDL_SYSWMEVENT:
+        if (hold) hold->handle(e.syswm.msg);
+        return false;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         // The driver may have dropped the textures' contents: convert every row
@@ -508,6 +567,13 @@ void SdlBackend::presentWindows(const std::vector<ScreenWindow*>& bottomToTop, c
                                 bool paletteChanged) {
   Impl& s = *impl_;
   bool restack = false;
+  // While the saver shows, every window of ours is out of the window manager's
+  // reach (nothing can iconify, hide or move it); SDL reads this as it makes one.
+  const bool saverShows =
+      s.hold != nullptr || std::any_of(bottomToTop.begin(), bottomToTop.end(), [&s](const ScreenWindow* w) {
+        return w->visible && w->nativeResolution && w->rect == PixelRect{0, 0, s.primary.w, s.primary.h};
+      });
+  SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, saverShows ? "1" : "0");
   std::vector<std::unique_ptr<ShownWindow>> next;
   next.reserve(bottomToTop.size());
   for (ScreenWindow* w : bottomToTop) {
@@ -544,9 +610,12 @@ void SdlBackend::presentWindows(const std::vector<ScreenWindow*>& bottomToTop, c
   }
   if (s.followCovers()) restack = true;
   if (restack) s.restack();
+  s.followHold();
   s.followGrab();
   s.handFocusToTopmost();
   s.focus.follow(s.shown, restack);
+  s.followHold();
+  s.tickHold(nowMicros());
 }
 
 void SdlBackend::activateWindow(const ScreenWindow* window) { impl_->focus.request(window); }
@@ -554,6 +623,8 @@ void SdlBackend::activateWindow(const ScreenWindow* window) { impl_->focus.reque
 void SdlBackend::grabInput(const ScreenWindow* window) {
   impl_->grabTarget = window;
   impl_->followGrab();
+  // Under the hold a release hands the input to our window on top, never to nobody.
+  impl_->followHold();
 }
 
 bool SdlBackend::pollEvent(InputEvent& event) {
@@ -567,6 +638,7 @@ bool SdlBackend::pollEvent(InputEvent& event) {
     s.pending.pop_front();
     return true;
   }
+  s.tickHold(nowMicros());
   SDL_Event e;
   for (int round = 0; round < 2; ++round) {
     while (SDL_PollEvent(&e) != 0) {
@@ -586,7 +658,9 @@ void SdlBackend::waitForEvent(std::int64_t untilMicros) {
   const std::int64_t left = untilMicros - nowMicros();
   if (left <= 0) return;
   // Whole milliseconds, rounded up: waking early would only lead to another wait.
-  const std::int64_t millis = std::min<std::int64_t>((left + 999) / 1000, 1000 * 1000);
+  std::int64_t millis = std::min<std::int64_t>((left + 999) / 1000, 1000 * 1000);
+  // The hold keeps its pace (grabs retried, stacking checked) while idle.
+  if (s.hold) millis = std::min<std::int64_t>(millis, sdl::X11ScreenHold::kTickMicros / 1000);
   // A null event leaves whatever arrives in the queue for pollEvent.
   SDL_WaitEventTimeout(nullptr, static_cast<int>(millis));
 }

@@ -17,13 +17,13 @@ ShownWindow::ShownWindow(const ScreenWindow& source, const SDL_Rect& primary, in
   scale_ = scaleFor(source);
   native_ = source.nativeResolution;
   title_ = source.title;
-  createWindow(source);
+  createWindow(titleFor(source));
   painter_ = presentation_.painterFor(window_.get());
   if (!painter_) {
     // The GPU path turned out impossible on this first window; the CPU path
     // wants one made without OpenGL.
     painter_.reset();
-    createWindow(source);
+    createWindow(titleFor(source));
     painter_ = presentation_.painterFor(window_.get());
     if (!painter_) fail("cannot paint a window");
   }
@@ -33,12 +33,26 @@ ShownWindow::ShownWindow(const ScreenWindow& source, const SDL_Rect& primary, in
 // The painter holds GL objects and SDL renderers of the window: it goes first.
 ShownWindow::~ShownWindow() { painter_.reset(); }
 
-void ShownWindow::createWindow(const ScreenWindow& source) {
+void ShownWindow::remake() {
+  painter_.reset();
+  createWindow(title_.empty() ? "Auralith" : title_.c_str());
+  painter_ = presentation_.painterFor(window_.get());
+  if (!painter_) {
+    createWindow(title_.empty() ? "Auralith" : title_.c_str());
+    painter_ = presentation_.painterFor(window_.get());
+    if (!painter_) fail("cannot paint a window");
+  }
+  if (rect_.width > 0 && rect_.height > 0) fitPainter(rect_.width, rect_.height);
+  painter_->markStale();
+  if (shown_) SDL_ShowWindow(window_.get());
+}
+
+void ShownWindow::createWindow(const char* title) {
   window_.reset();
   // The saver goes past a compositor as full-screen windows do; dialogs stay
   // composited like any other window. SDL reads the hint as it creates a window.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, fullScreen() ? "1" : "0");
-  window_.reset(SDL_CreateWindow(titleFor(source), primary_.x + rect_.x * scale_, primary_.y + rect_.y * scale_,
+  window_.reset(SDL_CreateWindow(title, primary_.x + rect_.x * scale_, primary_.y + rect_.y * scale_,
                                  std::max(1, rect_.width * scale_), std::max(1, rect_.height * scale_),
                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | presentation_.windowFlags()));
   if (!window_) fail("cannot create a window");

@@ -47,6 +47,9 @@ class ShownWindow {
   bool follow(const ScreenWindow& source, const ColourTable& colours, bool paletteChanged);
   // Puts the picture on the window again.
   void draw();
+  // Someone else destroyed the SDL window's native window: a new one takes its
+  // place, shown as before, and gets every row at the next follow.
+  void remake();
   // The painter no longer holds the cells (the driver lost them): take every row next time.
   void markStale() { painter_->markStale(); }
 
@@ -61,7 +64,7 @@ class ShownWindow {
  private:
   static int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
   int scaleFor(const ScreenWindow& w) const { return w.nativeResolution ? 1 : uiScale_; }
-  void createWindow(const ScreenWindow& source);
+  void createWindow(const char* title);
   void fitPainter(int width, int height);
   void place(const ScreenWindow& source);
 
