@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(AURALITH_SDL_HAVE_X11)
 #define AURALITH_HOLD_X11 1
@@ -200,7 +199,6 @@ void X11ScreenHold::handle(const SDL_SysWMmsg* message) {
     }
     case FocusIn:
     case FocusOut:
-      if (std::getenv("HOLD_DEBUG")) std::fprintf(stderr, "focus %d %lx mode %d\n", e.type, e.xfocus.window, e.xfocus.mode);
       // SDL lets both grabs go whenever one of its windows gains or loses the
       // focus; the changes our own grabs cause do not count.
       if (e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab) regrabDue_ = true;
@@ -253,14 +251,15 @@ void X11ScreenHold::grab() {
   const int keyboard = XGrabKeyboard(d, w, False, GrabModeAsync, GrabModeAsync, CurrentTime);
   const int pointer = XGrabPointer(d, w, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-  if (std::getenv("HOLD_DEBUG")) std::fprintf(stderr, "grab %lx kb %d ptr %d\n", w, keyboard, pointer);
   keyboardHeld_ = keyboard == GrabSuccess;
   pointerHeld_ = pointer == GrabSuccess;
-  if (!keyboardHeld_ && !saidKeyboard_) {
+  // Said once; a window of ours not shown for a moment (unmapped by someone)
+  // is no news.
+  if (keyboard == AlreadyGrabbed && !saidKeyboard_) {
     std::fprintf(stderr, "auralith: another program holds the keyboard; taking it as soon as it is free\n");
     saidKeyboard_ = true;
   }
-  if (!pointerHeld_ && !saidPointer_) {
+  if (pointer == AlreadyGrabbed && !saidPointer_) {
     std::fprintf(stderr, "auralith: another program holds the pointer; taking it as soon as it is free\n");
     saidPointer_ = true;
   }
