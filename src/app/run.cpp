@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <exception>
+
 #include "app/setup_mode.h"
 #include "dialogs/about_form.h"
 #include "dialogs/colour_notice.h"
@@ -32,7 +34,19 @@ int run(platform::Platform& platform, const std::string& commandLine, const RunO
     screenDc = saver.hDC();
     if (options.onSaverWindow) options.onSaverWindow(saver);
     saver.Load();
-    app.run();
+    for (;;) {
+      try {
+        app.run();
+        break;
+      } catch (const std::exception& failure) {
+        // A protected saver fails closed: whatever broke (the prompt had no
+        // font, a window could not be made), the screen stays held.
+        if (!saver.HoldsTheScreen()) throw;
+        saver.KeepHoldingAfter(failure);
+        // A failure that comes back at once does not make the loop spin.
+        platform.backend().sleepMicros(100'000);
+      }
+    }
   } catch (const platform::EndProgram& end) {
     return end.status;
   }

@@ -1,6 +1,7 @@
 #include "app/scr_save_form.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "modules/module_table.h"
 #include "password/get_password_form.h"
@@ -101,6 +102,29 @@ void ScrSaveForm::HideMousePointer() {
 
 bool ScrSaveForm::PromptForPassword() {
   return password::VerifyPassword(app(), password_, values_.RestartDrawing, [this] { HideMousePointer(); });
+}
+
+bool ScrSaveForm::HoldsTheScreen() {
+  const platform::Profile& profile = app().platform().profile();
+  return started_ && settings::GetIniInt(profile, settings::PWProtectedKey, 0) == 1 &&
+         !password::GetPassword(profile).empty();
+}
+
+void ScrSaveForm::KeepHoldingAfter(const std::exception& failure) {
+  if (!failureSaid_) {
+    std::fprintf(stderr,
+                 "auralith: %s; the protected saver keeps the screen and can now be ended only by "
+                 "SIGTERM, SIGINT or SIGHUP\n",
+                 failure.what());
+    failureSaid_ = true;
+  }
+  // As after a refused password: pointer hidden, saver on top with the input.
+  HideMousePointer();
+  values_.IgnoreInput = true;
+  values_.RestartDrawing = true;
+  MouseMovedOnce_ = false;
+  ZOrder();
+  app().platform().backend().grabInput(&window());
 }
 
 void ScrSaveForm::Form_Click() {

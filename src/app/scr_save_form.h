@@ -2,6 +2,8 @@
 // the modules draw. It is also the program's start-up window in both modes.
 #pragma once
 
+#include <exception>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +52,14 @@ class ScrSaveForm final : public platform::Form {
   // The password prompt (frmGetPW) over the picture; true when the password was typed right.
   bool PromptForPassword();
 
+  // Shown and protected: protection on and a password stored, so that only
+  // the password may end the saver.
+  bool HoldsTheScreen();
+  // Something the protected saver needs (a font for the prompt, a window)
+  // failed and unwound the run: say so once, keep the screen covered and
+  // the input held, and go on. Only a termination signal ends it then.
+  void KeepHoldingAfter(const std::exception& failure);
+
   // Read-only views for tests and the recorder.
   const modules::SaverValues& values() const { return values_; }
   modules::SaverValues& values() { return values_; }
@@ -67,6 +77,8 @@ class ScrSaveForm final : public platform::Form {
  private:
   void StartSaver();
   void Teardown();
+
+  bool failureSaid_ = false;
 
   SaverHooks hooks_;
   modules::SaverValues values_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/run.h"
 #include "app/startup.h"
 #include "support/saver_run.h"
 
@@ -181,6 +182,33 @@ TEST(SaverWindow, ProtectionWithoutAPromptKeepsTheSaverUp) {
   r.run("/s", false, hooks);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(r.endedAtMicros, 900'000);
+}
+
+// A prompt that cannot be shown (no font, no window) must not end a protected
+// saver: it keeps the screen, and every later ending input (key or click)
+// asks again; only the stop request ends it.
+TEST(SaverWindow, APromptThatCannotBeShownFailsClosed) {
+  SaverRun r;
+  testing::HeadlessPlatform& hp = r.hp;
+  r.setKey("SaverModule", "3");
+  r.setKey("PWProtected", "1");
+  r.setKey("Password", "KIC", "ScreenSaver");
+  int asked = 0;
+  app::RunOptions options;
+  options.hooks.verifyPassword = [&]() -> bool {
+    ++asked;
+    throw std::runtime_error("no sans-serif font file found");
+  };
+  hp.backend.schedule(500'000, Key('a'));
+  hp.backend.schedule(900'000, Button(true));
+  hp.backend.schedule(900'000, Button(false));
+  hp.backend.schedule(1'200'000, Key('b'));
+  platform::InputEvent stop;
+  stop.kind = platform::InputEvent::Kind::Terminate;
+  hp.backend.schedule(2'000'000, stop);
+  EXPECT_EQ(app::run(hp.platform, "/s", options), 0);
+  EXPECT_GE(hp.backend.nowMicros(), 2'000'000) << "nothing but the stop request ended it";
+  EXPECT_EQ(asked, 3) << "every ending input asks again";
 }
 
 TEST(SaverWindow, ProtectionNeedsExactlyOneAndAStoredPassword) {

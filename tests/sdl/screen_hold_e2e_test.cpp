@@ -112,6 +112,8 @@ struct Desktop {
   pid_t saver = -1;
   std::unique_ptr<UserWindow> user;
   std::unique_ptr<UserWindow> popUp;
+  // Runs the saver inside this command when set (the program's path and "/s" follow).
+  std::vector<std::string> saverPrefix;
 
   int xdotool(const std::string& args) const {
     return std::system(("DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1").c_str());
@@ -169,7 +171,9 @@ bool StartDesktop(Desktop& d, std::string& why, const std::function<void()>& bef
       << "[Screen Saver.Auralith]\nSaverModule=3\nSaverMetals=7\nSaverSpeed=3\nPWProtected=1\n"
       << "[ScreenSaver]\nPassword=" << encoded << "\n";
   if (beforeSaver) beforeSaver();
-  d.saver = Spawn({AURALITH_BINARY, "/s"},
+  std::vector<std::string> argv = d.saverPrefix;
+  argv.insert(argv.end(), {AURALITH_BINARY, "/s"});
+  d.saver = Spawn(argv,
                   {"DISPLAY=" + d.display, "XDG_CONFIG_HOME=" + d.config.path().string(),
                    "XDG_RUNTIME_DIR=" + d.runtime.path().string(), "SDL_VIDEODRIVER=x11"});
   // Up once its window covers the screen and it holds the keyboard.
@@ -299,6 +303,37 @@ TEST(ScreenHoldEndToEnd, GrabsHeldElsewhereAtStartAreTakenOnceFree) {
   EXPECT_EQ(TryGrabKeyboard(d.display), GrabAttempt::HeldByAnother);
   EXPECT_EQ(TryGrabPointer(d.display), GrabAttempt::HeldByAnother);
   EndWithThePassword(d);
+}
+
+// The fonts are gone (hidden in a mount namespace of the saver's own): the
+// prompt cannot be shown, yet input never ends the protected saver; it keeps
+// the screen and input until a termination signal.
+TEST(ScreenHoldEndToEnd, APromptWithoutFontsNeverEndsTheProtectedSaver) {
+  if (!ProgramAvailable("unshare")) GTEST_SKIP() << "unshare is not installed";
+  if (std::system("unshare --user --map-root-user --mount sh -c 'mount -t tmpfs none /usr/share/fonts' "
+                  ">/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no user and mount namespaces here";
+  XvfbServer x("1024x768x24");
+  if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
+  Desktop d;
+  d.display = x.display();
+  d.saverPrefix = {"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+                   "mount -t tmpfs none /usr/share/fonts && exec \"$0\" \"$1\""};
+  std::string why;
+  if (!StartDesktop(d, why)) GTEST_SKIP() << why;
+  ASSERT_TRUE(d.running());
+
+  d.xdotool("mousemove 500 400 click 1");
+  std::this_thread::sleep_for(800ms);
+  d.xdotool("type --delay 30 ab");
+  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(d.running()) << "input ended a protected saver that could not ask for the password";
+  const ScreenImage shown = GrabScreen(d.display);
+  EXPECT_EQ(Count(shown, kDesktop) + Count(shown, kUserWindow), 0);
+  EXPECT_EQ(TryGrabKeyboard(d.display), GrabAttempt::HeldByAnother);
+  EXPECT_EQ(TryGrabPointer(d.display), GrabAttempt::HeldByAnother);
+  ::kill(d.saver, SIGTERM);
+  EXPECT_EQ(WaitFor(d.saver, 10s), 0);
 }
 
 }  // namespace
