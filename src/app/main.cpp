@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,8 +101,10 @@ int main(int argc, char** argv) {
   const std::string& commandLine = line.text;
 
   // A second copy ends at once and silently, before it opens any window.
-  platform::InstanceLock lock;
-  if (lock.anotherCopyRuns()) return 0;
+  std::string lockTrouble;
+  const std::unique_ptr<platform::InstanceLock> lock = platform::InstanceLock::TakeForThisUser(lockTrouble);
+  if (lock->anotherCopyRuns()) return 0;
+  if (!lock->acquired()) std::fprintf(stderr, "auralith: running without the one-copy lock: %s\n", lockTrouble.c_str());
 
   try {
     platform::SdlBackend backend;

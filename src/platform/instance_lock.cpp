@@ -1,6 +1,7 @@
 #include "platform/instance_lock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,22 @@ std::string describeErrno(const char* what, const std::filesystem::path& path, i
   return std::string(what) + " " + path.string() + ": " + std::strerror(error);
 }
 
+// The private lock's folder made ready: ours, a real folder, for us alone.
+// Empty when it is, else why not.
+std::string PreparePrivateFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder.parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return describeErrno("cannot make", folder, errno);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return describeErrno("cannot inspect", folder, errno);
+  if (!S_ISDIR(info.st_mode)) return folder.string() + " is not a folder";
+  if (info.st_uid != geteuid()) return folder.string() + " belongs to another user";
+  // Nobody else may put a file of theirs where our lock goes.
+  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+    return describeErrno("cannot make private", folder, errno);
+  return {};
+}
+
 }  // namespace
 
 std::filesystem::path InstanceLock::DefaultPath() {
@@ -24,7 +41,44 @@ std::filesystem::path InstanceLock::DefaultPath() {
   if (runtimeDir != nullptr && runtimeDir[0] == '/') {
     return std::filesystem::path(runtimeDir) / "auralith.lock";
   }
-  return std::filesystem::path("/tmp") / ("auralith-" + std::to_string(geteuid()) + ".lock");
+  return PrivatePath();
+}
+
+std::filesystem::path InstanceLock::PrivatePath() {
+  std::filesystem::path cache;
+  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (cacheHome != nullptr && cacheHome[0] == '/') {
+    cache = cacheHome;
+  } else if (home != nullptr && home[0] == '/') {
+    cache = std::filesystem::path(home) / ".cache";
+  } else if (const passwd* user = ::getpwuid(geteuid()); user != nullptr && user->pw_dir != nullptr) {
+    cache = std::filesystem::path(user->pw_dir) / ".cache";
+  }
+  return cache / "auralith" / "instance.lock";
+}
+
+std::unique_ptr<InstanceLock> InstanceLock::TakeForThisUser(std::string& why) {
+  why.clear();
+  const std::filesystem::path usual = DefaultPath();
+  const std::filesystem::path own = PrivatePath();
+  std::unique_ptr<InstanceLock> lock;
+  if (usual != own) {
+    lock = std::make_unique<InstanceLock>(usual);
+    if (lock->state() != State::Unavailable) return lock;
+    why = lock->failure();
+  }
+  const std::string folder = own.is_absolute() ? PreparePrivateFolder(own.parent_path()) : "no home folder";
+  if (folder.empty()) {
+    lock = std::make_unique<InstanceLock>(own);
+    if (lock->state() != State::Unavailable) return lock;
+    why += (why.empty() ? "" : "; ") + lock->failure();
+  } else {
+    why += (why.empty() ? "" : "; ") + folder;
+    // Not taken in a folder that is not ours alone: an empty path is never a lock.
+    if (!lock) lock = std::make_unique<InstanceLock>(std::filesystem::path());
+  }
+  return lock;
 }
 
 InstanceLock::InstanceLock() : InstanceLock(DefaultPath()) {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace auralith::platform {
@@ -36,8 +37,17 @@ class InstanceLock {
   const std::filesystem::path& path() const { return path_; }
 
   // $XDG_RUNTIME_DIR/auralith.lock when XDG_RUNTIME_DIR is set and absolute,
-  // else /tmp/auralith-<uid>.lock.
+  // else PrivatePath().
   static std::filesystem::path DefaultPath();
+  // A place only this user owns: instance.lock in a folder "auralith" of mode
+  // 0700 under $XDG_CACHE_HOME (when absolute) or ~/.cache.
+  static std::filesystem::path PrivatePath();
+
+  // The lock at DefaultPath(), or at PrivatePath() when the usual place cannot
+  // be used safely (a symlink, a foreign owner, no such folder): one copy per
+  // user however the session is set up. Unavailable only when neither place
+  // can be used; `why` then says what was wrong with each.
+  static std::unique_ptr<InstanceLock> TakeForThisUser(std::string& why);
 
  private:
   std::filesystem::path path_;

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using auralith::platform::InstanceLock;
 namespace fs = std::filesystem;
@@ -153,10 +157,37 @@ TEST_F(InstanceLockTest, LockFileOfAnotherUserIsRefused) {
   EXPECT_NE(lock.failure().find("another user"), std::string::npos) << lock.failure();
 }
 
+// Sets (or, with nullptr, unsets) environment variables for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* before = std::getenv(name);
+      saved_.push_back({name, before ? std::optional<std::string>(before) : std::nullopt});
+      if (value) {
+        ::setenv(name, value, 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  ~ScopedEnv() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST(InstanceLockPath, FollowsTheRuntimeDirectoryOnlyWhenAbsolute) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-  const fs::path fallback = "/tmp/auralith-" + std::to_string(::geteuid()) + ".lock";
+  const ScopedEnv cache{{"XDG_CACHE_HOME", "/home/someone/.cache"}};
+  const fs::path fallback = "/home/someone/.cache/auralith/instance.lock";
 
   struct Case {
     const char* runtimeDir;  // nullptr: unset
@@ -170,20 +201,86 @@ TEST(InstanceLockPath, FollowsTheRuntimeDirectoryOnlyWhenAbsolute) {
       {nullptr, fallback},
   };
   for (const Case& c : cases) {
-    if (c.runtimeDir) {
-      ::setenv("XDG_RUNTIME_DIR", c.runtimeDir, 1);
-    } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    }
+    const ScopedEnv runtime{{"XDG_RUNTIME_DIR", c.runtimeDir}};
     EXPECT_EQ(InstanceLock::DefaultPath().lexically_normal(), c.expected.lexically_normal())
         << (c.runtimeDir ? c.runtimeDir : "(unset)");
   }
+}
 
-  if (previous) {
-    ::setenv("XDG_RUNTIME_DIR", previous->c_str(), 1);
-  } else {
-    ::unsetenv("XDG_RUNTIME_DIR");
+TEST(InstanceLockPath, PrivatePlaceUnderTheCacheFolderOrHome) {
+  struct Case {
+    const char* cacheHome;
+    const char* home;
+    fs::path expected;
+  };
+  for (const Case& c : {Case{"/c", "/h", "/c/auralith/instance.lock"}, Case{"rel", "/h", "/h/.cache/auralith/instance.lock"},
+                        Case{nullptr, "/h", "/h/.cache/auralith/instance.lock"}}) {
+    const ScopedEnv env{{"XDG_CACHE_HOME", c.cacheHome}, {"HOME", c.home}};
+    EXPECT_EQ(InstanceLock::PrivatePath(), c.expected) << (c.cacheHome ? c.cacheHome : "(unset)");
   }
+}
+
+// When the usual place cannot be used safely, the lock goes to the user's own
+// folder instead of nowhere, so a second copy is still refused.
+TEST_F(InstanceLockTest, UnsafeUsualPlaceFallsBackToThePrivateFolder) {
+  const fs::path runtime = dir_ / "runtime";
+  const fs::path cache = dir_ / "cache";
+  fs::create_directories(runtime);
+  const fs::path privateLock = cache / "auralith" / "instance.lock";
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;  // spoils the usual place
+    const char* runtimeDir;         // nullptr: unset
+    fs::path expected;
+  };
+  std::vector<Case> cases = {
+      {"usual place fine", [] {}, runtime.c_str(), runtime / "auralith.lock"},
+      {"no runtime folder", [] {}, nullptr, privateLock},
+      {"lock is a symlink", [&] { fs::create_symlink(dir_ / "elsewhere", runtime / "auralith.lock"); },
+       runtime.c_str(), privateLock},
+      {"runtime folder missing", [] {}, (dir_ / "gone").c_str(), privateLock},
+  };
+  if (::geteuid() == 0) {
+    cases.push_back({"lock of another user",
+                     [&] {
+                       { std::ofstream(runtime / "auralith.lock") << ""; }
+                       ASSERT_EQ(::chown((runtime / "auralith.lock").c_str(), 65534, 65534), 0);
+                     },
+                     runtime.c_str(), privateLock});
+  }
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove(runtime / "auralith.lock", ec);
+    fs::remove_all(cache, ec);
+    c.prepare();
+    const std::string runtimeDir = c.runtimeDir ? c.runtimeDir : "";
+    const ScopedEnv env{{"XDG_RUNTIME_DIR", c.runtimeDir ? runtimeDir.c_str() : nullptr},
+                        {"XDG_CACHE_HOME", cache.c_str()}};
+    std::string why;
+    const auto lock = InstanceLock::TakeForThisUser(why);
+    ASSERT_TRUE(lock->acquired()) << c.name << ": " << why;
+    EXPECT_EQ(lock->path(), c.expected) << c.name;
+    EXPECT_EQ(stateSeenByAnotherProcess(lock->path()), InstanceLock::State::HeldElsewhere) << c.name;
+    if (c.expected == privateLock) {
+      struct stat info {};
+      ASSERT_EQ(::stat((cache / "auralith").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
+    }
+  }
+}
+
+TEST_F(InstanceLockTest, APrivateFolderThatIsNotOursIsNotUsed) {
+  const fs::path cache = dir_ / "cache";
+  fs::create_directories(cache);
+  fs::create_directories(dir_ / "someone-elses");
+  fs::create_symlink(dir_ / "someone-elses", cache / "auralith");
+  const ScopedEnv env{{"XDG_RUNTIME_DIR", nullptr}, {"XDG_CACHE_HOME", cache.c_str()}};
+  std::string why;
+  const auto lock = InstanceLock::TakeForThisUser(why);
+  EXPECT_FALSE(lock->acquired());
+  EXPECT_FALSE(lock->anotherCopyRuns());
+  EXPECT_NE(why.find("not a folder"), std::string::npos) << why;
+  EXPECT_FALSE(fs::exists(dir_ / "someone-elses" / "instance.lock"));
 }
 
 }  // namespace

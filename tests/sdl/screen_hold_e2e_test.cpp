@@ -336,4 +336,31 @@ TEST(ScreenHoldEndToEnd, APromptWithoutFontsNeverEndsTheProtectedSaver) {
   EXPECT_EQ(WaitFor(d.saver, 10s), 0);
 }
 
+// Without XDG_RUNTIME_DIR, and with the old shared place taken by another
+// user's file, a second copy still sees the first and ends at once.
+TEST(ScreenHoldEndToEnd, OneCopyPerUserWithoutARuntimeFolder) {
+  XvfbServer x("640x480x24");
+  if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
+  TempFolder home, config;
+  const std::filesystem::path shared = "/tmp/auralith-" + std::to_string(::geteuid()) + ".lock";
+  const bool planted = ::geteuid() == 0 && !std::filesystem::exists(shared);
+  if (planted) {
+    { std::ofstream(shared) << ""; }
+    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+  }
+  const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + home.path().string(),
+                                     "XDG_CONFIG_HOME=" + config.path().string(), "SDL_VIDEODRIVER=x11"};
+  const std::vector<std::string> drop{"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"};
+  const pid_t first = Spawn({AURALITH_BINARY, "/s"}, env, drop);
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 100 && SaverWindows(x.display(), true).empty(); ++i) std::this_thread::sleep_for(100ms);
+  const pid_t second = Spawn({AURALITH_BINARY, "/s"}, env, drop);
+  EXPECT_EQ(WaitFor(second, 10s), 0) << "the second copy ends at once";
+  EXPECT_EQ(WaitFor(first, 10ms), -1) << "the first copy goes on";
+  EXPECT_TRUE(std::filesystem::exists(home.path() / ".cache" / "auralith" / "instance.lock"));
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(WaitFor(first, 10s), 0);
+  if (planted) std::filesystem::remove(shared);
+}
+
 }  // namespace
