@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "password/client_size.h"
 #include "password/password_codec.h"
@@ -88,6 +89,13 @@ void GetPasswordForm::Command1_Click() {
     state_.PasswordOK = true;
   } else {
     platform::MsgBox(app(), kIncorrectPassword, platform::vbCritical, kProductName);
+    // What is typed from now on is the next try: nothing here takes it any
+    // more (Enter must not press Ok a second time), it is kept instead.
+    closing_ = true;
+    Text1.SetEnabled(false);
+    Command1.SetEnabled(false);
+    Command2.SetEnabled(false);
+    SetFocusTo(nullptr);
     app().DoEvents();
     state_.PasswordOK = false;
   }
@@ -96,6 +104,10 @@ void GetPasswordForm::Command1_Click() {
 
 void GetPasswordForm::Command2_Click() { Unload(); }
 
+void GetPasswordForm::Form_KeyPress(int& KeyAscii) {
+  if (closing_) state_.typedAhead.push_back(KeyAscii);
+}
+
 void GetPasswordForm::Form_Unload(int& /*Cancel*/) {
   Text1.SetText({});
   if (hideMousePointer_) hideMousePointer_();
@@ -103,18 +115,36 @@ void GetPasswordForm::Form_Unload(int& /*Cancel*/) {
 
 bool VerifyPassword(platform::Application& app, PasswordState& state, bool& RestartDrawing,
                     const std::function<void()>& HideMousePointer) {
-  state.PasswordOK = false;
-  state.StoredPassword = ReadStoredPassword(app.platform().profile());
-  if (state.StoredPassword.empty()) return false;
-  {
-    GetPasswordForm frmGetPW(app, state, HideMousePointer);
-    frmGetPW.Load();
-    // Keeps keyboard and pointer while it is open, above the saver's picture.
-    frmGetPW.SetSystemModal(true);
-    frmGetPW.Show(true);
-    frmGetPW.Unload();  // already closed unless the modal loop ended another way
-  }
-  RestartDrawing = true;
+  // Keys typed while a prompt closed after a wrong password are the next try:
+  // a fresh prompt opens at once and gets them, as if they had opened it.
+  do {
+    state.PasswordOK = false;
+    state.StoredPassword = ReadStoredPassword(app.platform().profile());
+    if (state.StoredPassword.empty()) return false;
+    std::vector<platform::InputEvent> ahead;
+    for (int& code : state.typedAhead) {
+      platform::InputEvent key;
+      key.kind = platform::InputEvent::Kind::KeyChar;
+      key.charCode = code;
+      ahead.push_back(key);
+      code = 0;
+    }
+    state.typedAhead.clear();
+    // The fresh prompt (and any message it shows) takes them as typed.
+    app.replayInput(ahead);
+    {
+      GetPasswordForm frmGetPW(app, state, HideMousePointer);
+      frmGetPW.Load();
+      // Keeps keyboard and pointer while it is open, above the saver's picture.
+      frmGetPW.SetSystemModal(true);
+      frmGetPW.Show(true);
+      frmGetPW.Unload();  // already closed unless the modal loop ended another way
+    }
+    for (platform::InputEvent& key : ahead) key.charCode = 0;
+    RestartDrawing = true;
+  } while (!state.PasswordOK && !state.typedAhead.empty());
+  std::fill(state.typedAhead.begin(), state.typedAhead.end(), 0);
+  state.typedAhead.clear();
   return state.PasswordOK;
 }
 

@@ -22,6 +22,7 @@ class GetPasswordForm final : public platform::Form {
 
   void Form_Load() override;
   void Form_Unload(int& Cancel) override;
+  void Form_KeyPress(int& KeyAscii) override;
   void Command1_Click();
   void Command2_Click();
   void Picture1_Paint();
@@ -37,6 +38,8 @@ class GetPasswordForm final : public platform::Form {
   PasswordState& state_;
   std::function<void()> hideMousePointer_;
   const platform::Picture* ErrorIcon = nullptr;
+  // After a wrong password: this prompt only closes, and keeps what is typed meanwhile.
+  bool closing_ = false;
 };
 
 // Asks for the password with a fresh prompt, system-modal over the saver, and

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "password/secret_text.h"
 #include "platform/profile/profile.h"
@@ -31,6 +32,9 @@ struct StoredValue {
 struct PasswordState {
   StoredValue StoredPassword;  // refreshed by every GetPassword of a check
   bool PasswordOK = false;     // the prompt's OK found the typed password right
+  // Keys typed while a prompt was closing after a wrong password: the next
+  // try's, typed into a fresh prompt. Wiped once used.
+  std::vector<int> typedAhead;
 };
 
 // The stored value: empty when the file, section or key is missing or empty.

@@ -107,6 +107,35 @@ TEST(PasswordPrompt, AWrongPasswordShowsTheMessageOnceAndTheNextPromptStartsEmpt
       << "hidden again once the prompt closed";
 }
 
+// Keys typed in one burst behind the Enter that closes the "Incorrect
+// password" box belong to the next try: a fresh prompt gets them, and the
+// right password among them ends the saver. Before, they went to the closing
+// prompt or nowhere, and an Enter among them pressed Ok a second time.
+TEST(PasswordPrompt, KeysTypedAsTheMessageClosesGoToAFreshPrompt) {
+  struct Case {
+    const char* name;
+    std::u32string burst;  // typed at once behind the Enter that closes the box
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"right password", U"secret\r", 1},
+      {"wrong again, then right", U"nope\r\rsecret\r", 2},
+  };
+  for (const Case& c : cases) {
+    ProtectedSaver s(3, kEveryFrame);
+    s.storePassword("secret");
+    s.key(Us(0.5), 'x');
+    s.type(Us(0.6), U"wrong");
+    s.key(Us(0.7), 13);  // OK: the message opens
+    s.key(Us(0.8), 13);  // closes it; the burst follows within the same moment
+    for (const char32_t k : c.burst) s.key(Us(0.8), static_cast<int>(k));
+    EXPECT_EQ(s.run(), 0) << c.name;
+    EXPECT_EQ(s.endedAt, Us(0.8)) << c.name << ": ended by the burst";
+    EXPECT_EQ(s.answers, std::vector<bool>{true}) << c.name << ": one check, with fresh prompts inside it";
+    EXPECT_EQ(s.messages.size(), c.messages) << c.name;
+  }
+}
+
 TEST(PasswordPrompt, EscReturnsFalseWithoutAMessageAndThePromptDoesNotKeepItsText) {
   ProtectedSaver s(2);
   s.storePassword("secret");

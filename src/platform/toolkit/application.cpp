@@ -116,16 +116,28 @@ void Application::composeAll() {
     if (std::find(forms_.begin(), forms_.end(), f) != forms_.end()) f->compose();
 }
 
-void Application::dispatchPending() {
+void Application::dispatchPending(const std::function<bool()>& stop) {
   composeAll();
   InputEvent e;
-  while (platform_.backend().pollEvent(e)) route(e);
+  // A key that closes a modal window ends its loop; the keys typed behind it
+  // stay queued for the window the loop returns to, rather than going to one
+  // that has gone.
+  while (!stop || !stop()) {
+    if (!replay_.empty()) {
+      e = replay_.front();
+      replay_.pop_front();
+    } else if (!platform_.backend().pollEvent(e)) {
+      break;
+    }
+    route(e);
+  }
   deliverPaints();
   fireDueTimers();
   composeAll();
 }
 
 std::int64_t Application::nextDeadline() {
+  if (!replay_.empty()) return platform_.backend().nowMicros();
   std::int64_t deadline = INT64_MAX;
   for (const Timer* t : timers_)
     if (t->Enabled() && t->Interval() > 0 && !t->running()) deadline = std::min(deadline, t->dueMicros());
@@ -141,7 +153,7 @@ std::int64_t Application::nextDeadline() {
 void Application::runLoop(const std::function<bool()>& done) {
   auto finished = [&] { return done ? done() : !anyFormLoaded(); };
   while (!finished()) {
-    dispatchPending();
+    dispatchPending(finished);
     platform_.display().presentIfDue();
     if (finished()) return;
     platform_.backend().waitForEvent(nextDeadline());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ class Application {
   // `done` is empty). Modal windows run one of these inside the call that shows them.
   void runLoop(const std::function<bool()>& done);
   void run() { runLoop({}); }
+  // Input to be handled again, before anything new, as if it had just come.
+  void replayInput(const std::vector<InputEvent>& events) { replay_.insert(replay_.begin(), events.begin(), events.end()); }
 
   // The icons message boxes show (the program's own pictures, wired at start).
   using IconProvider = std::function<const IndexedSurface*(MessageIcon)>;
@@ -90,7 +93,9 @@ class Application {
   bool hasForm(const Form* f) const { return std::find(forms_.begin(), forms_.end(), f) != forms_.end(); }
 
  private:
-  void dispatchPending();
+  // Routes pending input, then paints and timers. Input stops as soon as
+  // `stop` says so: what follows belongs to whoever runs next.
+  void dispatchPending(const std::function<bool()>& stop = {});
   void composeAll();
   void route(const InputEvent& e);
   bool acceptsInput(const Form* f) const;
@@ -105,6 +110,7 @@ class Application {
   std::vector<Form*> forms_;
   std::vector<Timer*> timers_;
   std::vector<Form*> modal_;
+  std::deque<InputEvent> replay_;
   Form* active_ = nullptr;
   std::function<void()> onTerminate_;
   IconProvider iconProvider_;
