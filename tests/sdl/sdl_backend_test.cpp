@@ -678,7 +678,7 @@ class SdlInputTest : public ::testing::Test {
     backend_.reset();  // one SDL at a time
     scene_ = std::make_unique<Scene>();
     backend_ = std::make_unique<SdlBackend>(SdlBackend::Options{uiScale});
-    scene_->add({0, 0, kWidth, kHeight}, "Screen", true);
+    screen_ = scene_->add({0, 0, kWidth, kHeight}, "Screen", true);
     scene_->present(*backend_, true);
     // Keyboard input follows the pointer on a server without a window manager.
     ASSERT_TRUE(Xdo("mousemove 400 300"));
@@ -734,6 +734,7 @@ class SdlInputTest : public ::testing::Test {
   }
 
   std::unique_ptr<Scene> scene_;
+  ScreenWindow* screen_ = nullptr;
   std::unique_ptr<SdlBackend> backend_;
   int marker_ = 0;
 };
@@ -791,6 +792,10 @@ TEST_F(SdlInputTest, AtUiScaleTwoClicksArriveInTheStacksCoordinates) {
 
 TEST_F(SdlInputTest, AGrabKeepsPointerAndKeysInItsWindowUntilReleased) {
   const std::string& display = XvfbEnvironment::display();
+  // A window a pixel short of the screen is not the saver, which holds
+  // everything from its start: this is a dialog's grab, as in setup mode.
+  scene_->stack().setRect(screen_, {0, 0, kWidth - 1, kHeight});
+  scene_->present(*backend_);
   const PixelRect modalRect{100, 100, 200, 150};
   const PixelRect insideModal{110, 110, 150, 100};
   ScreenWindow* modal = scene_->add(modalRect, "Modal");
@@ -845,6 +850,26 @@ TEST_F(SdlInputTest, AGrabKeepsPointerAndKeysInItsWindowUntilReleased) {
   EXPECT_EQ(free.back().kind, Kind::MouseMove);
   EXPECT_EQ(free.back().x, 500);
   EXPECT_EQ(free.back().y, 420);
+}
+
+// The full-screen window is the saver: it holds keyboard and pointer from the
+// start, whatever takes the focus, and puts a window raised over it back below.
+TEST_F(SdlInputTest, TheFullScreenWindowKeepsTheInputWhateverTakesTheFocus) {
+  const std::string& display = XvfbEnvironment::display();
+  EXPECT_TRUE(PointerGrabbedElsewhere(display));
+  EXPECT_TRUE(KeyboardGrabbedElsewhere(display));
+  FocusThief thief(display, 740, 540, 40, 40);
+  ASSERT_TRUE(thief.ready());
+  thief.takeFocus();
+  EXPECT_EQ(CharCodes(Act("type a")), std::vector<int>{'a'}) << "the key still reaches the saver";
+  EXPECT_TRUE(PointerGrabbedElsewhere(display));
+  EXPECT_TRUE(KeyboardGrabbedElsewhere(display));
+  const std::vector<TopLevel> tops = MappedTopLevels(display);
+  const auto at = [&](const std::string& title) {
+    return std::find_if(tops.begin(), tops.end(), [&](const TopLevel& t) { return t.title == title; }) - tops.begin();
+  };
+  ASSERT_LT(at("Screen"), static_cast<std::ptrdiff_t>(tops.size()));
+  EXPECT_LT(at("focus thief"), at("Screen")) << "the other window went back below";
 }
 
 TEST_F(SdlInputTest, KeysGiveTheirCharacterOnceOrKeyOther) {

@@ -88,7 +88,6 @@ X11ScreenHold::X11ScreenHold(std::unique_ptr<X> x) : x_(std::move(x)) {
   XColor black{};
   x_->blank = XCreatePixmapCursor(d, empty, empty, &black, &black, 0, 0);
   XFreePixmap(d, empty);
-  makeCover();
   XFlush(d);
 }
 
@@ -116,6 +115,14 @@ void X11ScreenHold::makeCover() {
   x_->cover = XCreateWindow(d, x_->root, 0, 0, std::max(1u, width), std::max(1u, height), 0, CopyFromParent,
                             InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWCursor, &a);
   XStoreName(d, x_->cover, "Auralith");
+  // Straight under our lowest window: shown over it even for a moment, it
+  // would wipe the picture until the next repaint.
+  if (!x_->windows.empty()) {
+    XWindowChanges below{};
+    below.sibling = x_->windows.front();
+    below.stack_mode = Below;
+    XConfigureWindow(d, x_->cover, CWSibling | CWStackMode, &below);
+  }
   XMapWindow(d, x_->cover);
   checkDue_ = true;
 }
@@ -210,6 +217,7 @@ void X11ScreenHold::handle(const SDL_SysWMmsg* message) {
 
 void X11ScreenHold::mendStacking() {
   Display* d = x_->display;
+  if (x_->windows.empty()) return;
   if (x_->cover == 0) makeCover();
   // Ours are meant to be shown: whoever unmapped one, it comes back.
   std::vector<Window> all{x_->cover};
@@ -237,8 +245,12 @@ void X11ScreenHold::mendStacking() {
     if (children != nullptr) XFree(children);
   }
   if (!right) {
-    XRaiseWindow(d, x_->cover);
-    for (Window w : x_->windows) XRaiseWindow(d, w);
+    // From the top down, so that none of ours is covered by another of ours
+    // on the way and needs repainting.
+    std::vector<Window> topDown(x_->windows.rbegin(), x_->windows.rend());
+    topDown.push_back(x_->cover);
+    XRaiseWindow(d, topDown.front());
+    XRestackWindows(d, topDown.data(), static_cast<int>(topDown.size()));
   }
 }
 
