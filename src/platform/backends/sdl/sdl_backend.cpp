@@ -506,6 +506,10 @@ struct SdlBackend::Impl {
             return false;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_ENTER:
+          case SDL_WINDOWEVENT_LEAVE:
+          case SDL_WINDOWEVENT_SHOWN:
+            // SDL may have let the grabs go on its way here.
             if (hold) hold->inputMayHaveMoved();
             return false;
 
@@ -649,6 +653,9 @@ bool SdlBackend::pollEvent(InputEvent& event) {
     // should mean nothing is queued, so take that round now.
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) break;
   }
+  // SDL's own handling of what it just pumped may have let the grabs go:
+  // they are back before the program waits.
+  s.tickHold(nowMicros());
   return false;
 }
 
