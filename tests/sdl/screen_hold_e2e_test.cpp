@@ -157,7 +157,10 @@ bool StartDesktop(Desktop& d, std::string& why, const std::function<void()>& bef
   }
   const std::string wmReady = "DISPLAY=" + d.display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window";
   for (int i = 0; i < 100 && std::system(wmReady.c_str()) != 0; ++i) std::this_thread::sleep_for(100ms);
-  std::system(("DISPLAY=" + d.display + " xsetroot -solid '#12ED34'").c_str());
+  if (std::system(("DISPLAY=" + d.display + " xsetroot -solid '#12ED34'").c_str()) != 0) {
+    why = "cannot paint the desktop";
+    return false;
+  }
   d.user = std::make_unique<UserWindow>(d.display, 40, 40, 400, 300, kUserWindow);
   if (!d.user->ready()) {
     why = "cannot open the user's window";
@@ -240,7 +243,9 @@ const Probe kProbes[] = {
     {"SaverWindowDestroyed", false,
      [](Desktop& d) { DestroyForeignWindow(d.display, std::stoul(d.saverWindow())); }},
     {"ScreenGrows", true,
-     [](Desktop& d) { std::system(("DISPLAY=" + d.display + " xrandr -s 1600x1200 >/dev/null 2>&1").c_str()); }},
+     [](Desktop& d) {
+       EXPECT_EQ(std::system(("DISPLAY=" + d.display + " xrandr -s 1600x1200 >/dev/null 2>&1").c_str()), 0);
+     }},
 };
 
 class ScreenHoldEndToEnd : public ::testing::TestWithParam<Probe> {};
@@ -270,7 +275,9 @@ TEST_P(ScreenHoldEndToEnd, NothingGetsPastTheSaverAndThePasswordStillEndsIt) {
   const ScreenImage after = GrabScreen(d.display);
   EXPECT_EQ(Count(after, kDesktop), 0) << "the desktop shows";
   EXPECT_EQ(Count(after, kUserWindow), 0) << "the user's window shows";
-  if (probe.growingScreen) EXPECT_EQ(after.width, 1600) << "the screen grew";
+  if (probe.growingScreen) {
+    EXPECT_EQ(after.width, 1600) << "the screen grew";
+  }
   ASSERT_TRUE(d.running()) << "the saver still runs";
   EXPECT_EQ(TryGrabKeyboard(d.display), GrabAttempt::HeldByAnother);
   EXPECT_EQ(TryGrabPointer(d.display), GrabAttempt::HeldByAnother);
@@ -280,7 +287,7 @@ TEST_P(ScreenHoldEndToEnd, NothingGetsPastTheSaverAndThePasswordStillEndsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Probes, ScreenHoldEndToEnd, ::testing::ValuesIn(kProbes),
-                         [](const ::testing::TestParamInfo<Probe>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Probe>& row) { return std::string(row.param.name); });
 
 // Another client holds keyboard and pointer while the saver starts: the saver
 // runs anyway and takes both grabs as soon as they are free.
