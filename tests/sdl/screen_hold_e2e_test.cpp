@@ -275,6 +275,7 @@ TEST_P(ScreenHoldEndToEnd, NothingGetsPastTheSaverAndThePasswordStillEndsIt) {
   const ScreenImage after = GrabScreen(d.display);
   EXPECT_EQ(Count(after, kDesktop), 0) << "the desktop shows";
   EXPECT_EQ(Count(after, kUserWindow), 0) << "the user's window shows";
+  EXPECT_GT(static_cast<int>(after.pixels.size()) - Count(after, 0), 2000) << "the picture is gone, only black is left";
   if (probe.growingScreen) {
     EXPECT_EQ(after.width, 1600) << "the screen grew";
   }
