@@ -229,16 +229,16 @@ TEST_F(InstanceLockTest, UnsafeUsualPlaceFallsBackToThePrivateFolder) {
   const fs::path privateLock = cache / "auralith" / "instance.lock";
   struct Case {
     const char* name;
-    std::function<void()> prepare;  // spoils the usual place
-    const char* runtimeDir;         // nullptr: unset
+    std::function<void()> prepare;          // spoils the usual place
+    std::optional<std::string> runtimeDir;  // nullopt: unset
     fs::path expected;
   };
   std::vector<Case> cases = {
-      {"usual place fine", [] {}, runtime.c_str(), runtime / "auralith.lock"},
-      {"no runtime folder", [] {}, nullptr, privateLock},
+      {"usual place fine", [] {}, runtime.string(), runtime / "auralith.lock"},
+      {"no runtime folder", [] {}, std::nullopt, privateLock},
       {"lock is a symlink", [&] { fs::create_symlink(dir_ / "elsewhere", runtime / "auralith.lock"); },
-       runtime.c_str(), privateLock},
-      {"runtime folder missing", [] {}, (dir_ / "gone").c_str(), privateLock},
+       runtime.string(), privateLock},
+      {"runtime folder missing", [] {}, (dir_ / "gone").string(), privateLock},
   };
   if (::geteuid() == 0) {
     cases.push_back({"lock of another user",
@@ -246,15 +246,14 @@ TEST_F(InstanceLockTest, UnsafeUsualPlaceFallsBackToThePrivateFolder) {
                        { std::ofstream(runtime / "auralith.lock") << ""; }
                        ASSERT_EQ(::chown((runtime / "auralith.lock").c_str(), 65534, 65534), 0);
                      },
-                     runtime.c_str(), privateLock});
+                     runtime.string(), privateLock});
   }
   for (const Case& c : cases) {
     std::error_code ec;
     fs::remove(runtime / "auralith.lock", ec);
     fs::remove_all(cache, ec);
     c.prepare();
-    const std::string runtimeDir = c.runtimeDir ? c.runtimeDir : "";
-    const ScopedEnv env{{"XDG_RUNTIME_DIR", c.runtimeDir ? runtimeDir.c_str() : nullptr},
+    const ScopedEnv env{{"XDG_RUNTIME_DIR", c.runtimeDir ? c.runtimeDir->c_str() : nullptr},
                         {"XDG_CACHE_HOME", cache.c_str()}};
     std::string why;
     const auto lock = InstanceLock::TakeForThisUser(why);
