@@ -1,6 +1,7 @@
-// One running copy per user: an exclusive flock on a per-user lock file. The
-// kernel drops the lock when the holding process dies, however it dies, so a
-// crashed copy never blocks the next start and no stale file needs cleaning up.
+// One running copy per user: an exclusive flock on a per-user lock file on
+// POSIX systems, a named mutex of the session on Windows. The system drops
+// either when the holding process dies, however it dies, so a crashed copy
+// never blocks the next start and nothing stale needs cleaning up.
 #pragma once
 
 #include <filesystem>
@@ -37,7 +38,8 @@ class InstanceLock {
   const std::filesystem::path& path() const { return path_; }
 
   // $XDG_RUNTIME_DIR/auralith.lock when XDG_RUNTIME_DIR is set and absolute,
-  // else PrivatePath().
+  // else PrivatePath(). On Windows the path only names the mutex
+  // (%TEMP%\auralith.lock, in the session's own namespace).
   static std::filesystem::path DefaultPath();
   // A place only this user owns: instance.lock in a folder "auralith" of mode
   // 0700 under $XDG_CACHE_HOME (when absolute) or ~/.cache.
@@ -52,6 +54,7 @@ class InstanceLock {
  private:
   std::filesystem::path path_;
   int fd_ = -1;
+  void* mutex_ = nullptr;  // Windows: the named mutex's handle while held
   State state_ = State::Unavailable;
   std::string failure_;
 };

@@ -1,37 +1,19 @@
 #include "platform/profile/profile.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "platform/profile/ini_text.h"
+#include "platform/profile/profile_folder.h"
 #include "platform/profile/safe_file.h"
 
 namespace auralith::platform {
 namespace {
 
 bool IsBareFileName(std::string_view name) {
-  return !name.empty() && name != "." && name.find('/') == std::string_view::npos &&
+  return !name.empty() && name != "." && !detail::HasPathSeparator(name) &&
          name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
-std::filesystem::path HomeDirectory() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-    return found->pw_dir;
-  }
-  return {};  // no home at all: the folder ends up relative to the working directory
 }
 
 // The unquoted value of the key, or nothing when the file, section or key is missing.
@@ -53,12 +35,6 @@ std::string_view CleanDefault(std::string_view defaultValue) {
 }  // namespace
 
 Profile::Profile(std::filesystem::path directory) : directory_(std::move(directory)) {}
-
-std::filesystem::path Profile::DefaultDirectory() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  if (configHome != nullptr && configHome[0] == '/') return std::filesystem::path(configHome) / "auralith";
-  return HomeDirectory() / ".config" / "auralith";
-}
 
 std::filesystem::path Profile::pathOf(std::string_view fileName) const {
   if (!IsBareFileName(fileName)) return {};
