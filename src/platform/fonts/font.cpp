@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/fonts/sized_face.h"
@@ -62,15 +60,6 @@ void FillUnderline(const detail::SizedFace& face, IndexedSurface& surface, const
   for (int i = 0; i < face.underlineThickness(); ++i) {
     FillSpan(surface, b, std::int64_t{lineTop} + face.underlineTop() + i, x, x + width, colour, touched);
   }
-}
-
-std::vector<FT_Byte> ReadWholeFile(const std::filesystem::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = false;
-  if (!in) return {};
-  std::vector<FT_Byte> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ok = !in.bad() && !bytes.empty();
-  return bytes;
 }
 
 }  // namespace
@@ -144,7 +133,7 @@ void Font::drawUnderline(IndexedSurface& surface, int x, int y, int width, Cell 
 }
 
 FontLibrary::FontLibrary(FontFiles files)
-    : files_(std::move(files)), freetype_(std::make_unique<detail::FreeTypeLibrary>()) {}
+    : files_(std::move(files)), freetype_(std::make_unique<detail::FaceLibrary>()) {}
 
 FontLibrary::~FontLibrary() {
   // Faces close before the FreeType library they were opened with.
@@ -153,14 +142,12 @@ FontLibrary::~FontLibrary() {
   data_.clear();
 }
 
-std::shared_ptr<detail::FontData> FontLibrary::fileFor(bool isBold, bool isItalic) {
+std::shared_ptr<const detail::FontData> FontLibrary::fileFor(bool isBold, bool isItalic) {
   auto& slot = data_[{isBold, isItalic}];
   if (slot) return slot;
   const auto& candidates = files_.candidates(isBold, isItalic);
   for (const auto& path : candidates) {
-    bool ok = false;
-    auto bytes = ReadWholeFile(path, ok);
-    if (ok) return slot = std::make_shared<detail::FontData>(path, std::move(bytes));
+    if (auto data = detail::LoadFontData(path)) return slot = std::move(data);
   }
   std::string message = "no sans-serif font file found for ";
   message += isBold ? (isItalic ? "bold italic" : "bold") : (isItalic ? "italic" : "regular");

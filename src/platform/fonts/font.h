@@ -49,7 +49,7 @@ struct FontFiles {
 
 namespace detail {
 class SizedFace;
-class FreeTypeLibrary;
+class FaceLibrary;
 class FontData;
 }  // namespace detail
 
@@ -114,12 +114,12 @@ class FontLibrary {
   using SizeKey = std::tuple<int, bool, bool>;  // pixel size, bold, italic
   using FontKey = std::tuple<int, bool, bool, bool>;  // ... and underline
 
-  std::shared_ptr<detail::FontData> fileFor(bool isBold, bool isItalic);
+  std::shared_ptr<const detail::FontData> fileFor(bool isBold, bool isItalic);
 
   FontFiles files_;
   // Destroyed last: faces and fonts below must be closed before FreeType.
-  std::unique_ptr<detail::FreeTypeLibrary> freetype_;
-  std::map<std::tuple<bool, bool>, std::shared_ptr<detail::FontData>> data_;
+  std::unique_ptr<detail::FaceLibrary> freetype_;
+  std::map<std::tuple<bool, bool>, std::shared_ptr<const detail::FontData>> data_;
   std::map<SizeKey, std::shared_ptr<detail::SizedFace>> faces_;
   std::map<FontKey, std::unique_ptr<Font>> fonts_;
 };

@@ -1,11 +1,13 @@
-// FreeType behind the font interface: the library handle, a font file's bytes,
-// and one face at one pixel size with its cache of one-bit glyphs. Only the
-// fonts folder includes this header.
+// Where glyphs come from, behind the font interface: the library handle, a
+// font file, and one face at one pixel size with its cache of one-bit glyphs.
+// Two sources give the same pixels: FreeType on the fonts themselves
+// (sized_face_freetype.cpp), or tables that FreeType rendered from the same
+// fonts when the program was built (sized_face_baked.cpp, for systems without
+// the fonts or FreeType). The build picks one. Only the fonts folder includes
+// this header.
 #pragma once
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
@@ -13,30 +15,38 @@
 
 namespace auralith::platform::detail {
 
-class FreeTypeLibrary {
+// The glyph source's state for the program's lifetime (FreeType's library).
+class FaceLibrary {
  public:
-  FreeTypeLibrary();
-  ~FreeTypeLibrary();
-  FreeTypeLibrary(const FreeTypeLibrary&) = delete;
-  FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
-  FT_Library get() const { return library_; }
+  FaceLibrary();
+  ~FaceLibrary();
+  FaceLibrary(const FaceLibrary&) = delete;
+  FaceLibrary& operator=(const FaceLibrary&) = delete;
+  void* get() const { return library_; }
 
  private:
-  FT_Library library_ = nullptr;
+  void* library_ = nullptr;
 };
 
 // A font file read into memory once; every size of that style is opened on it.
+// The baked source keeps no bytes: the file's name finds its tables.
 class FontData {
  public:
-  FontData(std::filesystem::path path, std::vector<FT_Byte> bytes)
+  FontData(std::filesystem::path path, std::vector<std::uint8_t> bytes)
       : path_(std::move(path)), bytes_(std::move(bytes)) {}
   const std::filesystem::path& path() const { return path_; }
-  const std::vector<FT_Byte>& bytes() const { return bytes_; }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
   std::filesystem::path path_;
-  std::vector<FT_Byte> bytes_;
+  std::vector<std::uint8_t> bytes_;
 };
+
+// The font at `path`, or nullptr when it cannot be had there.
+std::shared_ptr<const FontData> LoadFontData(const std::filesystem::path& path);
+
+// The source's own face: FreeType's, or the baked tables of one size.
+struct FaceHandle;
 
 // One horizontal stretch of set pixels, in line-box coordinates: `row` counted
 // from the top of the line box, [left, right) from the pen position.
@@ -59,8 +69,8 @@ class SizedFace {
     Auto,    // FreeType's auto-hinter
   };
 
-  // Opens `data` at `pixelSize`; throws std::runtime_error when FreeType cannot.
-  SizedFace(const FreeTypeLibrary& library, std::shared_ptr<const FontData> data, int pixelSize,
+  // Opens `data` at `pixelSize`; throws std::runtime_error when the source cannot.
+  SizedFace(const FaceLibrary& library, std::shared_ptr<const FontData> data, int pixelSize,
             Hinting hinting);
   ~SizedFace();
   SizedFace(const SizedFace&) = delete;
@@ -81,9 +91,8 @@ class SizedFace {
   Glyph render(char32_t codePoint) const;
 
   std::shared_ptr<const FontData> data_;  // FreeType reads the face from these bytes
-  FT_Face face_ = nullptr;
+  FaceHandle* face_ = nullptr;
   int pixelSize_ = 0;
-  FT_Int32 loadFlags_ = 0;
   int ascent_ = 0;
   int descent_ = 0;
   int underlineTop_ = 0;
