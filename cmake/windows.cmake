@@ -61,7 +61,7 @@ if(AURALITH_BUILD_TESTS)
   # What needs a POSIX system (fork, signals, permissions, mounts), libpng or
   # giflib to read results back, the command-line tools, or an X display.
   list(FILTER AURALITH_TEST_SOURCES EXCLUDE REGEX
-       "/tests/(sdl|tools|reliability|recording)/|/tests/platform/(instance_lock|profile|display)_test\\.cpp$")
+       "/tests/(sdl|tools|reliability|recording|windows)/|/tests/platform/(instance_lock|profile|display)_test\\.cpp$|_posix\\.cpp$")
   add_executable(auralith_tests ${AURALITH_TEST_SOURCES} ${PROJECT_SOURCE_DIR}/tests/windows/windows_seams_test.cpp)
   target_include_directories(auralith_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(auralith_tests PRIVATE auralith_win32 gtest gtest_main)

@@ -9,6 +9,7 @@
 
 #include "platform/profile/profile.h"
 #include "settings/settings.h"
+#include "support/test_system.h"
 
 namespace auralith::app {
 namespace {
@@ -101,8 +102,7 @@ TEST(HostedMode, SettingsWordsByNumberAndNameAndTheirLimits) {
 class Folder {
  public:
   Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "auralith-hosted-unit-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    path_ = test_support::MakeTempFolder("auralith-hosted-unit-");
   }
   ~Folder() { std::filesystem::remove_all(path_); }
   const std::filesystem::path& path() const { return path_; }

@@ -13,6 +13,7 @@
 #include "platform/toolkit/application.h"
 #include "setup/setup_form.h"
 #include "support/headless_fixture.h"
+#include "support/test_system.h"
 
 namespace auralith::dialogs {
 namespace {
@@ -64,11 +65,10 @@ TEST(AboutLayout, TwipsFromTheLogo) {
 TEST(AboutText, SaysWhatVersionLicenceAndWhereTheSettingsAre) {
   const char* oldHome = std::getenv("HOME");
   const std::optional<std::string> saved = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
-  ASSERT_EQ(setenv("HOME", "/home/ada/", 1), 0);
+  test_support::SetEnvironment("HOME", "/home/ada/");
   const std::string inHome = AboutText("Auralith", "/home/ada/.config/auralith/CONTROL.INI");
   const std::string elsewhere = AboutText("Auralith", "/home/adam/CONTROL.INI");
-  if (saved) setenv("HOME", saved->c_str(), 1);
-  else unsetenv("HOME");
+  test_support::SetEnvironment("HOME", saved ? saved->c_str() : nullptr);
 
   const auto lines = platform::SplitLines(inHome);
   ASSERT_EQ(lines.size(), 4u) << inHome;

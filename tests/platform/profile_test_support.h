@@ -12,14 +12,15 @@
 #include <optional>
 #include <string>
 
+#include "support/test_system.h"
+
 namespace auralith::test_support {
 
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "auralith-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = MakeTempFolder("auralith-test-");
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override {
     std::error_code ignored;
@@ -41,7 +42,7 @@ class TempDirTest : public ::testing::Test {
 
   static unsigned ModeOf(const std::filesystem::path& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return 0xFFFFFFFFu;
+    if (::stat(path.string().c_str(), &info) != 0) return 0xFFFFFFFFu;
     return static_cast<unsigned>(info.st_mode & 07777);
   }
 
@@ -54,18 +55,10 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
+    SetEnvironment(name, value);
   }
   ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
+    SetEnvironment(name_.c_str(), old_ ? old_->c_str() : nullptr);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
