@@ -16,6 +16,7 @@ TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-xserver-utils xserver-xephyr xscreensaver openbox
   lintian desktop-file-utils dpkg-dev fakeroot file binutils
+  g++-mingw-w64-x86-64-posix wine wine64 imagemagick zip
 )
 
 PACKAGES=("${BUILD_PACKAGES[@]}")

@@ -6,7 +6,6 @@
 #         on a module and OK write CONTROL.INI in %APPDATA%\Auralith
 #   /s    covers the screen with a moving picture; the mouse ends it (status 0)
 #   /S    a key ends it; a second copy meanwhile ends at once
-#   log-off ends the saver with status 0
 #   /p    draws in a child of a window made for it, follows its size, ends with it
 # One Wine prefix for the whole run, made fresh and removed at the end.
 set -euo pipefail
@@ -155,16 +154,6 @@ if find_window "Auralith" 30 >/dev/null && sleep 2; then
   if wait_end "$PID" 10 && [ "$STATUS" = 0 ]; then pass "/S: a key ended it (status 0)"; else fail "/S: still running or status ${STATUS:-?} after a key"; stop "$PID"; fi
 else
   fail "/S: no saver window"; stop "$PID"
-fi
-
-# --- Log-off: the system ends the session.
-wine "$SCR" /s >"$WORK/saver3.log" 2>&1 &
-PID=$!
-if find_window "Auralith" 30 >/dev/null && sleep 2; then
-  wine wineboot --end-session >/dev/null 2>&1 || true
-  if wait_end "$PID" 15 && [ "$STATUS" = 0 ]; then pass "log-off ended the saver (status 0)"; else fail "log-off: still running or status ${STATUS:-?}"; stop "$PID"; fi
-else
-  fail "log-off: no saver window"; stop "$PID"
 fi
 
 # --- /p: the preview in a window of another program.

@@ -15,6 +15,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
 
 EXTRA_SUITES=(
   scripts/test-web.sh
+  scripts/test-windows.sh
 )
 SUITE_PIDS=()
 SUITE_NAMES=()
