@@ -6,6 +6,7 @@
 #         on a module and OK write CONTROL.INI in %APPDATA%\Auralith
 #   /s    covers the screen with a moving picture; the mouse ends it (status 0)
 #   /S    a key ends it; a second copy meanwhile ends at once
+#   a close request from outside (taskkill) ends it with status 0
 #   /p    draws in a child of a window made for it, follows its size, ends with it
 # One Wine prefix for the whole run, made fresh and removed at the end.
 set -euo pipefail
@@ -136,8 +137,10 @@ check_saver_shows() {
 # --- /s: covers the screen, ends on movement.
 wine "$SCR" /s >"$WORK/saver.log" 2>&1 &
 PID=$!
-if find_window "Auralith" 30 >/dev/null && sleep 2 && check_saver_shows; then
+if WIN="$(find_window "^Auralith$" 30)" && sleep 2 && check_saver_shows; then
   pass "/s: the screen shows a moving picture"
+  eval "$(xdotool getwindowgeometry --shell "$WIN")"
+  if [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,800,600" ]; then pass "/s: its window covers the whole screen"; else fail "/s: its window is ${WIDTH}x${HEIGHT}+${X}+${Y}"; fi
   xdotool mousemove 100 100; sleep 0.3; xdotool mousemove 400 300
   if wait_end "$PID" 10 && [ "$STATUS" = 0 ]; then pass "/s: the mouse ended it (status 0)"; else fail "/s: still running or status ${STATUS:-?} after the mouse moved"; stop "$PID"; fi
 else
@@ -154,6 +157,16 @@ if find_window "Auralith" 30 >/dev/null && sleep 2; then
   if wait_end "$PID" 10 && [ "$STATUS" = 0 ]; then pass "/S: a key ended it (status 0)"; else fail "/S: still running or status ${STATUS:-?} after a key"; stop "$PID"; fi
 else
   fail "/S: no saver window"; stop "$PID"
+fi
+
+# --- Closed from outside: taskkill without /f asks its windows to close.
+wine "$SCR" /s >"$WORK/saver3.log" 2>&1 &
+PID=$!
+if find_window "^Auralith$" 30 >/dev/null && sleep 2; then
+  wine taskkill /im auralith.scr >/dev/null 2>&1 || true
+  if wait_end "$PID" 10 && [ "$STATUS" = 0 ]; then pass "taskkill: a close request ended the saver (status 0)"; else fail "taskkill: still running or status ${STATUS:-?}"; stop "$PID"; fi
+else
+  fail "taskkill: no saver window"; stop "$PID"
 fi
 
 # --- /p: the preview in a window of another program.

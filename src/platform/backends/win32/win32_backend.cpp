@@ -5,7 +5,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <atomic>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -23,20 +22,6 @@ using win32::Widen;
 
 constexpr wchar_t kWindowClass[] = L"AuralithWindow";
 constexpr wchar_t kCoverClass[] = L"AuralithCover";
-
-// Ctrl+C, Ctrl+Break or the console closing: a Terminate event, as a
-// termination signal is on POSIX systems. The handler runs on a thread of its
-// own, so it only sets the flag and wakes the message wait.
-std::atomic<bool> gTerminateRequested{false};
-std::atomic<DWORD> gMainThread{0};
-
-BOOL WINAPI OnConsoleControl(DWORD) {
-  gTerminateRequested = true;
-  if (const DWORD thread = gMainThread.load()) PostThreadMessageW(thread, WM_NULL, 0, 0);
-  return TRUE;
-}
-
-bool TakeTerminateRequest() { return gTerminateRequested.exchange(false); }
 
 int ModifierBits() {
   return ((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) | ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
@@ -121,9 +106,6 @@ struct Win32Backend::Impl {
 
   explicit Impl(const Options& o) : options(o) {
     SetProcessDPIAware();
-    gMainThread = GetCurrentThreadId();
-    gTerminateRequested = false;
-    SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
     // Millisecond waits for the frame pacing; the default tick is 15.6 ms.
     timeBeginPeriod(1);
     QueryPerformanceFrequency(&frequency);
@@ -162,8 +144,6 @@ struct Win32Backend::Impl {
     }
     SetThreadExecutionState(ES_CONTINUOUS);
     timeEndPeriod(1);
-    SetConsoleCtrlHandler(&OnConsoleControl, FALSE);
-    gMainThread = 0;
   }
 
   Shown* find(HWND hwnd) {
@@ -528,11 +508,6 @@ void Win32Backend::grabInput(const ScreenWindow* window) {
 
 bool Win32Backend::pollEvent(InputEvent& event) {
   Impl& s = *impl_;
-  if (TakeTerminateRequest()) {
-    event = InputEvent{};
-    event.kind = InputEvent::Kind::Terminate;
-    return true;
-  }
   MSG message;
   while (s.pending.empty() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -550,7 +525,7 @@ bool Win32Backend::pollEvent(InputEvent& event) {
 
 void Win32Backend::waitForEvent(std::int64_t untilMicros) {
   Impl& s = *impl_;
-  if (gTerminateRequested || !s.pending.empty()) return;
+  if (!s.pending.empty()) return;
   const std::int64_t left = untilMicros - nowMicros();
   if (left <= 0) return;
   const std::int64_t millis = std::min<std::int64_t>((left + 999) / 1000, 1000 * 1000);
