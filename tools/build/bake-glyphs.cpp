@@ -7,6 +7,7 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,14 +65,16 @@ int main(int argc, char** argv) {
           std::string runs, glyphs;
           std::size_t runIndex = 0;
           auto glyphRecord = [&](char32_t c, const detail::Glyph& g) {
-            std::string record = "{" + std::to_string(static_cast<unsigned long>(c)) + "u, " +
-                                 std::to_string(g.advance) + ", " + std::to_string(runIndex) + "u, " +
-                                 std::to_string(g.runs.size()) + "u}";
+            std::ostringstream record;
+            record << '{' << static_cast<unsigned long>(c) << "u, " << g.advance << ", " << runIndex << "u, "
+                   << g.runs.size() << "u}";
+            std::ostringstream spans;
             for (const auto& r : g.runs) {
-              runs += "{" + std::to_string(r.row) + "," + std::to_string(r.left) + "," + std::to_string(r.right) + "},";
+              spans << '{' << r.row << ',' << r.left << ',' << r.right << "},";
               ++runIndex;
             }
-            return record;
+            runs += spans.str();
+            return record.str();
           };
           for (char32_t c : points) glyphs += glyphRecord(c, face.glyph(c)) + ",\n";
           const std::string missing = glyphRecord(kUnmapped, face.glyph(kUnmapped));
