@@ -7,6 +7,7 @@
 #   /s    covers the screen with a moving picture; the mouse ends it (status 0)
 #   /S    a key ends it; a second copy meanwhile ends at once
 #   a close request from outside (taskkill) ends it with status 0
+#   with a password, the prompt and its message work as on Linux
 #   /p    draws in a child of a window made for it, follows its size, ends with it
 # One Wine prefix for the whole run, made fresh and removed at the end.
 set -euo pipefail
@@ -42,6 +43,9 @@ XVFB_PID=$!
 for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$WORK/display")"
 wineboot -i >/dev/null 2>&1
+# No window manager on this display: Wine is told so, or it waits for one
+# (two seconds) each time a window it handed over is hidden.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wineserver -w
 
 SCR="$ROOT/$OUT/auralith.scr"
@@ -168,6 +172,37 @@ if find_window "^Auralith$" 30 >/dev/null && sleep 2; then
 else
   fail "taskkill: no saver window"; stop "$PID"
 fi
+
+# Waits up to $2 seconds until $1 windows of ours show.
+windows_shown() {
+  for _ in $(seq $(($2 * 10))); do
+    [ "$(xdotool search --onlyvisible --name '^Auralith$' 2>/dev/null | wc -l)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# --- The password: a click opens the prompt, a wrong password the message,
+# and the right one in another letter case ends the saver ("abc" is stored as kiC).
+printf '[Screen Saver.Auralith]\r\nSaverModule=3\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=kiC\r\n' >"$INI"
+wine "$SCR" /s >"$WORK/password.log" 2>&1 &
+PID=$!
+if windows_shown 1 30 && sleep 1 && xdotool mousemove 300 300 click 1 && windows_shown 2 10; then
+  xdotool type --delay 30 wrong; xdotool key Return
+  if windows_shown 3 10; then pass "password: a wrong one shows the message"; else fail "password: no message for a wrong one"; fi
+  xdotool key Return
+  if windows_shown 1 10 && kill -0 "$PID" 2>/dev/null; then pass "password: the saver goes on after it"; else fail "password: prompt or message still open, or the saver ended"; fi
+  xdotool mousemove 250 250 click 1
+  if windows_shown 2 10; then
+    xdotool type --delay 30 AbC; xdotool key Return
+    if wait_end "$PID" 10 && [ "$STATUS" = 0 ]; then pass "password: the right one ended the saver (status 0)"; else fail "password: still running or status ${STATUS:-?} after the right one"; stop "$PID"; fi
+  else
+    fail "password: no fresh prompt"; stop "$PID"
+  fi
+else
+  fail "password: a click opened no prompt"; cat "$WORK/password.log"; stop "$PID"
+fi
+rm -f "$INI"
 
 # --- /p: the preview in a window of another program.
 if PREVIEW="$(timeout 60 wine "$ROOT/$OUT/auralith-preview-host.exe" "$(winepath -w "$SCR")" 2>&1)"; then

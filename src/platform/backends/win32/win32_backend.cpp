@@ -295,9 +295,10 @@ struct Win32Backend::Impl {
     auto w = std::make_unique<Shown>();
     w->source = &source;
     w->title = source.title;
-    // Borderless: the forms draw their own frame and title bar. In the
-    // taskbar like any application window.
-    w->hwnd = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, Widen(source.title.empty() ? "Auralith" : source.title).c_str(),
+    // Borderless: the forms draw their own frame and title bar. An unowned
+    // window is in the taskbar without WS_EX_APPWINDOW, which would make Wine
+    // hand it to a window manager and wait for one at every hide.
+    w->hwnd = CreateWindowExW(0, kWindowClass, Widen(source.title.empty() ? "Auralith" : source.title).c_str(),
                               WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (w->hwnd == nullptr) throw std::runtime_error("display: cannot create a window");
     SetWindowLongPtrW(w->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
