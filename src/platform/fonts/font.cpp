@@ -152,7 +152,10 @@ std::shared_ptr<const detail::FontData> FontLibrary::fileFor(bool isBold, bool i
   std::string message = "no sans-serif font file found for ";
   message += isBold ? (isItalic ? "bold italic" : "bold") : (isItalic ? "italic" : "regular");
   message += " text; looked for:";
-  for (const auto& path : candidates) message += " " + path.string();
+  for (const auto& path : candidates) {
+    message += ' ';
+    message += path.string();
+  }
   if (candidates.empty()) message += " (no candidates)";
   message += " (install fonts-liberation2 or fonts-dejavu-core)";
   throw std::runtime_error(message);
