@@ -23,7 +23,7 @@ file(GLOB_RECURSE AURALITH_CORE_SOURCES CONFIGURE_DEPENDS
 # Display backends of other systems, the other entry point, the POSIX seams,
 # FreeType and libpng, and the recorder's GIF and thread pool (the .scr records nothing).
 list(FILTER AURALITH_CORE_SOURCES EXCLUDE REGEX
-     "/platform/backends/(sdl|x11host|win32)/|/app/main(_win32)?\\.cpp$|_posix\\.cpp$|/fonts/sized_face_freetype\\.cpp$|/headless/headless_png_libpng\\.cpp$|/recording/(gif_recorder|png_frames|work_pool|progress_line)\\.cpp$")
+     "/platform/backends/(sdl|x11host|web|win32)/|/app/main(_win32)?\\.cpp$|_posix\\.cpp$|/fonts/sized_face_freetype\\.cpp$|/headless/headless_png_libpng\\.cpp$|/recording/(gif_recorder|png_frames|work_pool|progress_line)\\.cpp$")
 
 set(AURALITH_GLYPH_TABLES ${PROJECT_BINARY_DIR}/generated/baked_glyph_tables.cpp)
 add_custom_command(OUTPUT ${AURALITH_GLYPH_TABLES}
@@ -35,7 +35,8 @@ add_custom_command(OUTPUT ${AURALITH_GLYPH_TABLES}
 add_library(auralith_core STATIC ${AURALITH_CORE_SOURCES} ${AURALITH_GLYPH_TABLES})
 target_include_directories(auralith_core PUBLIC ${AURALITH_SRC})
 # Unicode Win32 calls, no min/max macros, Windows 7 and later.
-target_compile_definitions(auralith_core PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+target_compile_definitions(auralith_core PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601
+                           AURALITH_VERSION="${PROJECT_VERSION}")
 find_package(Threads REQUIRED)
 target_link_libraries(auralith_core PUBLIC Threads::Threads winmm shell32 ole32)
 
@@ -61,7 +62,15 @@ if(AURALITH_BUILD_TESTS)
   # What needs a POSIX system (fork, signals, permissions, mounts), libpng or
   # giflib to read results back, the command-line tools, or an X display.
   list(FILTER AURALITH_TEST_SOURCES EXCLUDE REGEX
-       "/tests/(sdl|tools|reliability|recording|windows)/|/tests/platform/(instance_lock|profile|display)_test\\.cpp$|_posix\\.cpp$")
+       "/tests/(sdl|tools|reliability|recording|windows|web)/|/tests/platform/(instance_lock|profile|display)_test\\.cpp$|_posix\\.cpp$")
+  # And any other test that reaches for a POSIX header, libpng or giflib.
+  foreach(test_source ${AURALITH_TEST_SOURCES})
+    file(STRINGS ${test_source} posix_includes
+         REGEX "#include [<\"](sys/|unistd\\.h|fcntl\\.h|signal\\.h|pthread\\.h|png\\.h|gif_lib\\.h|recording/decoded_gif\\.h)")
+    if(posix_includes)
+      list(REMOVE_ITEM AURALITH_TEST_SOURCES ${test_source})
+    endif()
+  endforeach()
   add_executable(auralith_tests ${AURALITH_TEST_SOURCES} ${PROJECT_SOURCE_DIR}/tests/windows/windows_seams_test.cpp)
   target_include_directories(auralith_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(auralith_tests PRIVATE auralith_win32 gtest gtest_main)

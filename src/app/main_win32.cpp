@@ -53,7 +53,7 @@ std::optional<std::uintptr_t> PreviewParent(const std::vector<std::string>& word
 
 // Restarts at the new size when the settings' window changes size, and ends
 // with it; no one-copy rule, since the preview and the saver may run at once.
-int RunPreview(const std::string& commandLine, std::uintptr_t parent) {
+int RunPreview(std::uintptr_t parent) {
   int status = 1;
   try {
     platform::Win32PreviewBackend backend(parent);
@@ -62,7 +62,8 @@ int RunPreview(const std::string& commandLine, std::uintptr_t parent) {
         platform::Platform platform(backend, platform::Profile::DefaultDirectory());
         app::RunOptions options;
         options.previousInstance = false;
-        status = app::run(platform, commandLine, options);
+        // The saver's own line: nothing the settings pass can open the setup dialog.
+        status = app::run(platform, "/s", options);
       }
       if (!backend.restartRequested()) break;
       backend.beginNextRun();
@@ -91,7 +92,7 @@ int main() {
       platform::win32::ReportFailure("/p needs the decimal handle of the preview's window", false);
       return 1;
     }
-    return RunPreview(commandLine, *parent);
+    return RunPreview(*parent);
   }
 
   // A second copy ends at once and silently, before it opens any window.
