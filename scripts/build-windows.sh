@@ -2,7 +2,8 @@
 # Cross-builds the Windows screen saver: build-windows/auralith.scr (64-bit,
 # needing only the system's own DLLs). Installs the cross compiler through the
 # setup script first. The glyph tables and the icon come from tools built for
-# this machine in build-windows/host, from the same fonts the Linux build uses.
+# this machine (in build/, or build-windows/host when there is no Linux
+# build), from the same fonts the Linux build uses.
 #   --tests   also the headless test suite for Wine (build-windows/auralith_tests.exe)
 #   --zip     also build-windows/auralith-windows.zip with the .scr, README and LICENSE
 set -euo pipefail
@@ -24,16 +25,25 @@ extra=(g++-mingw-w64-x86-64-posix)
 bash scripts/setup.sh "${extra[@]}"
 
 JOBS="${AURALITH_JOBS:-$(nproc)}"
-HOST="$OUT/host"
-if [ ! -f "$HOST/build.ninja" ]; then
-  cmake -S . -B "$HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAURALITH_BUILD_TESTS=OFF \
-    -DAURALITH_BUILD_BENCH=OFF >/dev/null
+# The host tools: the Linux build's when they are there and newer than their
+# sources (scripts/test.sh has just built them; building again there could
+# race another suite), else a build of their own.
+LINUX_TOOLS="$ROOT/${AURALITH_BUILD_DIR:-build}/tools"
+HOST_TOOLS="$ROOT/$OUT/host/tools"
+if [ -x "$LINUX_TOOLS/auralith-bake-glyphs" ] && [ -x "$LINUX_TOOLS/auralith-make-icon" ] &&
+  [ -z "$(find tools/build src/platform/fonts -newer "$LINUX_TOOLS/auralith-bake-glyphs" -print -quit)" ]; then
+  HOST_TOOLS="$LINUX_TOOLS"
+else
+  if [ ! -f "$OUT/host/build.ninja" ]; then
+    cmake -S . -B "$OUT/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAURALITH_BUILD_TESTS=OFF \
+      -DAURALITH_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$OUT/host" -j "$JOBS" --target auralith-bake-glyphs auralith-make-icon
 fi
-cmake --build "$HOST" -j "$JOBS" --target auralith-bake-glyphs auralith-make-icon
 
 cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" \
-  -DAURALITH_HOST_TOOLS="$ROOT/$HOST/tools" -DAURALITH_BUILD_TESTS="$TESTS" >/dev/null
+  -DAURALITH_HOST_TOOLS="$HOST_TOOLS" -DAURALITH_BUILD_TESTS="$TESTS" >/dev/null
 targets=(auralith)
 [ "$TESTS" = ON ] && targets+=(auralith_tests auralith-preview-host)
 cmake --build "$OUT" -j "$JOBS" --target "${targets[@]}"

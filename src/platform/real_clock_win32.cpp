@@ -12,11 +12,8 @@ namespace {
 // Older systems (and Wine) without that kind get an ordinary timer at 1 ms ticks.
 HANDLE SleepTimer() {
   static const HANDLE timer = [] {
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+    // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 1803), newer than mingw-w64 10's headers.
     constexpr DWORD kHighResolution = 0x00000002;
-#else
-    constexpr DWORD kHighResolution = CREATE_WAITABLE_TIMER_HIGH_RESOLUTION;
-#endif
     HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
     if (t == nullptr) {
       timeBeginPeriod(1);
