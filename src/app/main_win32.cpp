@@ -7,6 +7,7 @@
 // anywhere is the setup dialog, anything else runs the saver.
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,8 +97,10 @@ int main() {
   }
 
   // A second copy ends at once and silently, before it opens any window.
-  platform::InstanceLock lock;
-  if (lock.anotherCopyRuns()) return 0;
+  std::string lockTrouble;
+  const std::unique_ptr<platform::InstanceLock> lock = platform::InstanceLock::TakeForThisUser(lockTrouble);
+  if (lock->anotherCopyRuns()) return 0;
+  if (!lock->acquired()) platform::win32::ReportFailure("running without the one-copy lock: " + lockTrouble, false);
 
   try {
     platform::Win32Backend backend;

@@ -31,6 +31,16 @@ std::filesystem::path InstanceLock::DefaultPath() {
   return folder / "auralith.lock";
 }
 
+// The mutex lives in the session's namespace whatever the path, so there is
+// no unsafe place to fall back from: the private path is the usual one.
+std::filesystem::path InstanceLock::PrivatePath() { return DefaultPath(); }
+
+std::unique_ptr<InstanceLock> InstanceLock::TakeForThisUser(std::string& why) {
+  auto lock = std::make_unique<InstanceLock>(DefaultPath());
+  why = lock->failure();
+  return lock;
+}
+
 InstanceLock::InstanceLock() : InstanceLock(DefaultPath()) {}
 
 InstanceLock::InstanceLock(std::filesystem::path path) : path_(std::move(path)) {

@@ -40,6 +40,17 @@ TEST(WindowsSeams, OneCopyLockIsHeldUntilItsHolderGoes) {
   EXPECT_TRUE(again.acquired()) << "the mutex outlived the lock that held it";
 }
 
+TEST(WindowsSeams, TheUsersLockIsOneWhicheverWayItIsTaken) {
+  std::string why;
+  const auto first = InstanceLock::TakeForThisUser(why);
+  ASSERT_TRUE(first->acquired()) << why;
+  EXPECT_TRUE(why.empty());
+  const auto second = InstanceLock::TakeForThisUser(why);
+  EXPECT_TRUE(second->anotherCopyRuns());
+  InstanceLock direct;
+  EXPECT_TRUE(direct.anotherCopyRuns());
+}
+
 TEST(WindowsSeams, DefaultLockAndFolderAreTheUsersOwn) {
   const char* appData = std::getenv("APPDATA");
   ASSERT_NE(appData, nullptr);
