@@ -163,7 +163,9 @@ bool StartDesktop(Desktop& d, std::string& why, const std::function<void()>& bef
   }
   d.user = std::make_unique<UserWindow>(d.display, 40, 40, 400, 300, kUserWindow);
   if (!d.user->ready()) {
+    // Every tool is there, yet the window manager never mapped it: a fault.
     why = "cannot open the user's window";
+    ADD_FAILURE() << why;
     return false;
   }
 

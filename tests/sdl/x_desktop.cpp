@@ -3,7 +3,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace auralith::testing {
 
@@ -43,11 +45,30 @@ UserWindow::UserWindow(const std::string& display, int x, int y, int width, int 
   wm.flags = InputHint;
   wm.input = True;
   XSetWMHints(d, state_->window, &wm);
-  XMapRaised(d, state_->window);
-  XEvent e;
-  do {
-    XNextEvent(d, &e);
-  } while (e.type != MapNotify);
+  // A window manager that is still starting can lose the map request: ask
+  // again now and then, and give up (not ready) rather than wait for ever.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto nextAsk = std::chrono::steady_clock::now();
+  for (;;) {
+    if (std::chrono::steady_clock::now() >= nextAsk) {
+      XMapRaised(d, state_->window);
+      XFlush(d);
+      nextAsk += std::chrono::seconds(1);
+    }
+    bool mapped = false;
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == MapNotify) mapped = true;
+    }
+    if (mapped) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      XDestroyWindow(d, state_->window);
+      state_->window = 0;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 UserWindow::~UserWindow() {
