@@ -11,7 +11,7 @@ namespace auralith::platform {
 
 namespace detail {
 class SizedFace {};
-class FreeTypeLibrary {};
+class FaceLibrary {};
 class FontData {};
 }  // namespace detail
 
