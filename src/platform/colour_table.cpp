@@ -5,16 +5,26 @@ namespace auralith::platform {
 ColourTable::ColourTable() {
   table_.fill(0);
   for (int n = 1; n < 16; ++n) table_[kFixedFlag | n] = PackRgb(kFixedColours[n]);
-  for (int i = 0; i < 256; ++i) setPaletteEntry(i, Rgb{});
+  // Every entry starts black, as the table already holds.
 }
 
 void ColourTable::setPaletteEntry(int index, Rgb colour) {
   index &= 0xFF;
+  if (shown_[index] == colour) return;
   shown_[index] = colour;
   const std::uint32_t packed = PackRgb(colour);
   table_[kPaletteFlag | index] = packed;
   if (index != 0) table_[index] = packed;  // code 0 is the background, not entry 0
-  ++version_;
+  changedAt_[static_cast<std::size_t>(index)] = ++version_;
+  ++flagged_;
+}
+
+EntrySet ColourTable::changedSince(std::uint64_t version) const {
+  EntrySet s;
+  for (int i = 0; i < 256; ++i) {
+    if (changedAt_[static_cast<std::size_t>(i)] > version) s.add(i);
+  }
+  return s;
 }
 
 Rgb ColourTable::colourOf(Cell c) const {

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 namespace auralith::platform {
+
+namespace {
+constexpr int kMostThreads = 4;
+}  // namespace
 
 struct ConversionPool::State {
   std::mutex busy;  // held by the one caller the helpers serve
@@ -21,12 +26,18 @@ struct ConversionPool::State {
 
 ConversionPool& ConversionPool::shared() {
   static ConversionPool* pool = [] {
-    // One helper halves a full screen's time. More cut it further but each
-    // thread then waits on the others' share of memory, and the CPU seconds
-    // per frame grow with them: not a trade a screen saver should make.
+    // Each band streams its own share of memory, so a full screen takes
+    // about 1/n of the time on n threads for a few per cent more CPU
+    // seconds in all. Past four the bands wait on each other's memory
+    // traffic. AURALITH_CONVERSION_THREADS (1..16) overrides, for
+    // measurements.
     const unsigned cores = std::thread::hardware_concurrency();
-    const int helpers = std::clamp(static_cast<int>(cores) - 1, 0, 1);
-    return new ConversionPool(helpers);
+    int threads = std::clamp(static_cast<int>(cores), 1, kMostThreads);
+    if (const char* asked = std::getenv("AURALITH_CONVERSION_THREADS")) {
+      const int n = std::atoi(asked);
+      if (n >= 1 && n <= 16) threads = n;
+    }
+    return new ConversionPool(threads - 1);
   }();
   return *pool;
 }

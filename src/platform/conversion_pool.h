@@ -1,6 +1,6 @@
 // Threads that share a large conversion with the caller. One core cannot move
 // a full screen's pixels as fast as memory takes them: with the frame cut into
-// bands, each core streams its own and the frame is done in about half the
+// bands, each core streams its own and the frame is done in a fraction of the
 // time, for a little more CPU time.
 #pragma once
 
@@ -10,8 +10,8 @@ namespace auralith::platform {
 
 class ConversionPool {
  public:
-  // The pool for the process, made at first use with one helper thread when
-  // there is a second core. Never destroyed: its thread sleeps until the
+  // The pool for the process, made at first use with up to three helper
+  // threads, as the cores allow. Never destroyed: its thread sleeps until the
   // process ends.
   static ConversionPool& shared();
 

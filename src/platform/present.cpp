@@ -98,13 +98,42 @@ constexpr bool kCanStream = false;
 using RowConverter = void (*)(const Cell* __restrict, std::uint32_t* __restrict, std::ptrdiff_t,
                               const std::uint32_t* __restrict);
 
+// How many bands a conversion of `pixels` is shared into.
+int BandsFor(std::int64_t pixels, int rows) {
+  if (pixels < kParallelConversionPixels) return 1;
+  const ConversionPool& pool = ConversionPool::shared();
+  const std::int64_t wanted = (pixels + kPixelsPerBand - 1) / kPixelsPerBand;
+  return static_cast<int>(std::min<std::int64_t>({wanted, pool.width(), rows}));
+}
+
+RowConverter ConverterFor(std::int64_t pixels, bool& stream) {
+  stream = false;
+  if constexpr (std::endian::native != std::endian::little) return ConvertRowPlain;
+  stream = kCanStream && pixels >= kStreamingConversionPixels;
+  return stream ? ConvertRowStreaming : ConvertRowCached;
+}
+
+inline void Fence(bool stream) {
+#if defined(__x86_64__)
+  // Streamed lines must be visible before anyone reads the frame; each
+  // thread fences its own.
+  if (stream) _mm_sfence();
+#else
+  (void)stream;
+#endif
+}
+
 }  // namespace
 
 std::string DescribeConversion() {
   std::string d = "table look-ups";
   if (kCanStream) d += ", streaming stores from " + std::to_string(kStreamingConversionPixels) + " pixels";
   const int bands = ConversionPool::shared().width();
-  if (bands > 1) d += ", " + std::to_string(bands) + " bands from " + std::to_string(kParallelConversionPixels) + " pixels";
+  if (bands > 1) {
+    d += ", up to " + std::to_string(bands) + " bands from " + std::to_string(kParallelConversionPixels) +
+         " pixels (one per " + std::to_string(kPixelsPerBand) + ")";
+  }
+  d += ", changed " + std::to_string(kTileSize) + "x" + std::to_string(kTileSize) + " tiles only";
   return d;
 }
 
@@ -116,35 +145,183 @@ void ConvertRows(const IndexedSurface& cells, const ColourTable& colours, std::u
   if (top > bottom || width <= 0) return;
 
   const std::int64_t pixels = static_cast<std::int64_t>(bottom - top + 1) * width;
-  const bool stream = kCanStream && pixels >= kStreamingConversionPixels;
-  RowConverter convert = ConvertRowPlain;
-  if constexpr (std::endian::native == std::endian::little) {
-    convert = stream ? ConvertRowStreaming : ConvertRowCached;
-  }
-
+  bool stream = false;
+  const RowConverter convert = ConverterFor(pixels, stream);
   const std::uint32_t* table = colours.data();
   auto convertBand = [&](int first, int last) {
     for (int y = first; y <= last; ++y) {
       convert(cells.row(y), out + static_cast<std::ptrdiff_t>(y) * pitchPixels, width, table);
     }
-#if defined(__x86_64__)
-    // Streamed lines must be visible before anyone reads the frame; each
-    // thread fences its own.
-    if (stream) _mm_sfence();
-#endif
+    Fence(stream);
   };
 
-  ConversionPool& pool = ConversionPool::shared();
   const int rows = bottom - top + 1;
-  const int bands = pixels >= kParallelConversionPixels ? std::min(pool.width(), rows) : 1;
+  const int bands = BandsFor(pixels, rows);
   if (bands <= 1) {
     convertBand(top, bottom);
     return;
   }
-  pool.run(bands, [&](int band) {
+  ConversionPool::shared().run(bands, [&](int band) {
     const int first = top + static_cast<int>(static_cast<std::int64_t>(rows) * band / bands);
     const int last = top + static_cast<int>(static_cast<std::int64_t>(rows) * (band + 1) / bands) - 1;
     convertBand(first, last);
+  });
+}
+
+void TilePlan::build(const IndexedSurface& cells, const EntrySet& changed, bool everything) {
+  across_ = cells.tilesAcross();
+  down_ = cells.tilesDown();
+  width_ = cells.width();
+  height_ = cells.height();
+  const int tiles = across_ * down_;
+  take_.assign(static_cast<std::size_t>(tiles), 0);
+  count_ = 0;
+  pixels_ = 0;
+  topRow_ = height_;
+  bottomRow_ = -1;
+  const bool anyChanged = changed.any();
+  for (int t = 0; t < tiles; ++t) {
+    bool take = everything || cells.tileDrawn(t);
+    if (!take && anyChanged) {
+      if (cells.tileStale(t)) cells.setTileEntries(t, cells.scanTile(t));
+      take = cells.tileEntries(t).intersects(changed);
+    }
+    if (!take) continue;
+    take_[static_cast<std::size_t>(t)] = 1;
+    ++count_;
+    const int tx = t % across_, ty = t / across_;
+    const int x0 = tx << kTileShift, y0 = ty << kTileShift;
+    const int x1 = std::min(width_, x0 + kTileSize), y1 = std::min(height_, y0 + kTileSize);
+    pixels_ += static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
+    topRow_ = std::min(topRow_, y0);
+    bottomRow_ = std::max(bottomRow_, y1 - 1);
+  }
+}
+
+std::vector<CellRect> TilePlan::rectangles(int most) const {
+  std::vector<CellRect> out;
+  if (count_ == 0) return out;
+  if (whole() || most <= 1) {
+    out.push_back(CellRect{0, topRow_, width_, bottomRow_ - topRow_ + 1});
+    return out;
+  }
+  // Runs of the tile row above still open for merging, by their tile span.
+  struct Open {
+    int tx0, tx1;
+    std::size_t rect;
+  };
+  std::vector<Open> above, here;
+  for (int ty = 0; ty < down_; ++ty) {
+    here.clear();
+    const int y0 = ty << kTileShift;
+    const int y1 = std::min(height_, y0 + kTileSize);
+    for (int tx = 0; tx < across_;) {
+      if (!selected(ty * across_ + tx)) {
+        ++tx;
+        continue;
+      }
+      const int start = tx;
+      while (tx < across_ && selected(ty * across_ + tx)) ++tx;
+      auto same = std::find_if(above.begin(), above.end(),
+                               [&](const Open& o) { return o.tx0 == start && o.tx1 == tx; });
+      if (same != above.end()) {
+        out[same->rect].height = y1 - out[same->rect].y;
+        here.push_back(Open{start, tx, same->rect});
+      } else {
+        const int x0 = start << kTileShift;
+        out.push_back(CellRect{x0, y0, std::min(width_, tx << kTileShift) - x0, y1 - y0});
+        here.push_back(Open{start, tx, out.size() - 1});
+      }
+    }
+    std::swap(above, here);
+  }
+  if (static_cast<int>(out.size()) <= most) return out;
+  // Too many to send one by one: each tile row's span of selected tiles, and
+  // neighbouring rows' spans merged while that keeps within `most`.
+  out.clear();
+  for (int ty = 0; ty < down_; ++ty) {
+    int first = -1, last = -1;
+    for (int tx = 0; tx < across_; ++tx) {
+      if (!selected(ty * across_ + tx)) continue;
+      if (first < 0) first = tx;
+      last = tx;
+    }
+    if (first < 0) continue;
+    const int x0 = first << kTileShift, y0 = ty << kTileShift;
+    out.push_back(CellRect{x0, y0, std::min(width_, (last + 1) << kTileShift) - x0,
+                           std::min(height_, y0 + kTileSize) - y0});
+  }
+  while (static_cast<int>(out.size()) > most) {
+    std::vector<CellRect> merged;
+    for (std::size_t i = 0; i < out.size(); i += 2) {
+      if (i + 1 == out.size()) {
+        merged.push_back(out[i]);
+        continue;
+      }
+      const CellRect& a = out[i];
+      const CellRect& b = out[i + 1];
+      const int x0 = std::min(a.x, b.x), x1 = std::max(a.x + a.width, b.x + b.width);
+      merged.push_back(CellRect{x0, a.y, x1 - x0, b.y + b.height - a.y});
+    }
+    out = std::move(merged);
+  }
+  return out;
+}
+
+void ConvertTiles(const IndexedSurface& cells, const ColourTable& colours, std::uint32_t* out,
+                  std::ptrdiff_t pitchPixels, const TilePlan& plan) {
+  if (plan.empty() || plan.tilesAcross() != cells.tilesAcross() || plan.tilesDown() != cells.tilesDown()) return;
+  if (plan.whole()) {
+    ConvertRows(cells, colours, out, pitchPixels, 0, cells.height() - 1);
+    return;
+  }
+  bool stream = false;
+  const RowConverter convert = ConverterFor(plan.pixels(), stream);
+  const std::uint32_t* table = colours.data();
+  const int across = plan.tilesAcross();
+  const int down = plan.tilesDown();
+  const int width = cells.width();
+  const int height = cells.height();
+  auto convertTileRows = [&](int firstTileRow, int endTileRow) {
+    for (int ty = firstTileRow; ty < endTileRow; ++ty) {
+      const int y0 = ty << kTileShift;
+      const int y1 = std::min(height, y0 + kTileSize);
+      for (int tx = 0; tx < across;) {
+        if (!plan.selected(ty * across + tx)) {
+          ++tx;
+          continue;
+        }
+        const int start = tx;
+        while (tx < across && plan.selected(ty * across + tx)) ++tx;
+        const int x0 = start << kTileShift;
+        const int n = std::min(width, tx << kTileShift) - x0;
+        for (int y = y0; y < y1; ++y) {
+          convert(cells.row(y) + x0, out + static_cast<std::ptrdiff_t>(y) * pitchPixels + x0, n, table);
+        }
+      }
+    }
+    Fence(stream);
+  };
+  const int bands = BandsFor(plan.pixels(), down);
+  if (bands <= 1) {
+    convertTileRows(0, down);
+    return;
+  }
+  // Bands of tile rows with about the same number of selected tiles each.
+  std::vector<int> before(static_cast<std::size_t>(down) + 1, 0);
+  for (int ty = 0; ty < down; ++ty) {
+    int n = 0;
+    for (int tx = 0; tx < across; ++tx) n += plan.selected(ty * across + tx) ? 1 : 0;
+    before[static_cast<std::size_t>(ty) + 1] = before[static_cast<std::size_t>(ty)] + n;
+  }
+  auto rowAtShare = [&](int band) {
+    const std::int64_t target = static_cast<std::int64_t>(plan.count()) * band / bands;
+    return static_cast<int>(std::lower_bound(before.begin(), before.end(), target) - before.begin());
+  };
+  ConversionPool::shared().run(bands, [&](int band) {
+    const int first = band == 0 ? 0 : rowAtShare(band);
+    const int end = band + 1 == bands ? down : rowAtShare(band + 1);
+    convertTileRows(first, end);
   });
 }
 

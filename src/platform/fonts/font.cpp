@@ -32,15 +32,20 @@ DrawBounds BoundsFor(const IndexedSurface& surface, const PixelRect* clip, int l
   return b;
 }
 
-// Rows written, so the surface's dirty range covers exactly what changed.
+// Cells written, so the surface's dirty rows and tiles cover exactly what changed.
 struct TouchedRows {
-  std::int64_t top = INT64_MAX, bottom = -1;
-  void add(std::int64_t row) {
+  std::int64_t top = INT64_MAX, bottom = -1, left = INT64_MAX, right = -1;
+  void add(std::int64_t row, std::int64_t first, std::int64_t last) {
     top = std::min(top, row);
     bottom = std::max(bottom, row);
+    left = std::min(left, first);
+    right = std::max(right, last);
   }
   void markOn(IndexedSurface& surface) const {
-    if (bottom >= top) surface.markDirty(static_cast<int>(top), static_cast<int>(bottom));
+    if (bottom >= top) {
+      surface.markDirty(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                        static_cast<int>(bottom));
+    }
   }
 };
 
@@ -52,7 +57,7 @@ void FillSpan(IndexedSurface& surface, const DrawBounds& b, std::int64_t row, st
   if (left >= right) return;
   Cell* cells = surface.row(static_cast<int>(row));
   std::fill(cells + left, cells + right, colour);
-  touched.add(row);
+  touched.add(row, left, right - 1);
 }
 
 void FillUnderline(const detail::SizedFace& face, IndexedSurface& surface, const DrawBounds& b,

@@ -20,7 +20,6 @@ namespace auralith::platform::raster {
 namespace {
 
 using std::int64_t;
-using detail::DirtyRows;
 using detail::EllipseOutline;
 using detail::Int128;
 
@@ -117,8 +116,7 @@ Place Before(const Walk& w, Place p) {
 
 // Paints the points from `from` up to, not including, `to` (from < to).
 template <class Walk, class Painter>
-void PaintBetween(IndexedSurface& s, const Walk& w, Place from, Place to, Painter paint,
-                  DirtyRows& dirty) {
+void PaintBetween(IndexedSurface& s, const Walk& w, Place from, Place to, Painter paint) {
   const int lastPart = std::min(to.part, w.parts() - 1);
   for (int part = from.part; part <= lastPart; ++part) {
     int64_t first = part == from.part ? from.run : 0;
@@ -130,7 +128,7 @@ void PaintBetween(IndexedSurface& s, const Walk& w, Place from, Place to, Painte
     w.eachRun(part, first, last, [&](int64_t k, const Run& r) {
       const int64_t i0 = (part == from.part && k == from.run) ? from.point : 0;
       const int64_t i1 = (part == to.part && k == to.run) ? to.point : r.count;
-      if (i0 < i1) detail::PaintRowSpan(s, r.y, r.x + r.dx * i0, r.x + r.dx * (i1 - 1), paint, dirty);
+      if (i0 < i1) detail::PaintRowSpan(s, r.y, r.x + r.dx * i0, r.x + r.dx * (i1 - 1), paint);
     });
   }
 }
@@ -317,15 +315,14 @@ class ThinBoxWalk {
 };
 
 template <class Walk, class Painter>
-void PaintArc(IndexedSurface& s, const Walk& w, Place first, Place stop, Painter paint,
-              DirtyRows& dirty) {
+void PaintArc(IndexedSurface& s, const Walk& w, Place first, Place stop, Painter paint) {
   const Place last = Before(w, stop);  // the arc's last point is not painted
   if (first < stop || stop == Place{}) {
-    if (first < last) PaintBetween(s, w, first, last, paint, dirty);
+    if (first < last) PaintBetween(s, w, first, last, paint);
   } else {
     // A full turn added: on to the end of the walk, then from its start.
-    PaintBetween(s, w, first, Place{w.parts(), 0, 0}, paint, dirty);
-    if (Place{} < last) PaintBetween(s, w, Place{}, last, paint, dirty);
+    PaintBetween(s, w, first, Place{w.parts(), 0, 0}, paint);
+    if (Place{} < last) PaintBetween(s, w, Place{}, last, paint);
   }
 }
 
@@ -348,9 +345,7 @@ void Arc(IndexedSurface& s, int left, int top, int right, int bottom, int xStart
       Ellipse(s, left, top, right, bottom, ink);  // the whole outline
       return;
     }
-    DirtyRows dirty;
-    detail::WithPainter(ink, [&](auto paint) { PaintArc(s, w, first, stop, paint, dirty); });
-    dirty.markOn(s);
+    detail::WithPainter(ink, [&](auto paint) { PaintArc(s, w, first, stop, paint); });
   };
   if (r - l <= 2 || b - t <= 2) {
     draw(ThinBoxWalk(l, t, r, b, cx, cy));

@@ -37,7 +37,8 @@ void BitBlt(IndexedSurface& dst, int x, int y, int w, int h, const IndexedSurfac
       for (std::size_t i = 0; i < n; ++i) d[i] = SourceInvert(d[i], s[i]);
     }
   }
-  dst.markDirty(static_cast<int>(y + j0), static_cast<int>(y + j1 - 1));
+  dst.markDirty(static_cast<int>(x + i0), static_cast<int>(y + j0), static_cast<int>(x + i1 - 1),
+                static_cast<int>(y + j1 - 1));
 }
 
 }  // namespace auralith::platform::raster

@@ -14,7 +14,6 @@ namespace auralith::platform::raster {
 namespace {
 
 using std::int64_t;
-using detail::DirtyRows;
 using detail::EllipseOutline;
 using detail::PaintRowSpan;
 
@@ -44,8 +43,7 @@ bool VisibleQuadrantRows(const EllipseOutline& o, int64_t centre2, int64_t heigh
 }
 
 template <class Painter>
-void PaintOutline(IndexedSurface& s, const EllipseOutline& o, int64_t centre2, Painter paint,
-                  DirtyRows& dirty) {
+void PaintOutline(IndexedSurface& s, const EllipseOutline& o, int64_t centre2, Painter paint) {
   int64_t first = 0, last = 0;
   if (!VisibleQuadrantRows(o, centre2, s.height(), first, last)) return;
   int64_t hiOuter = last < o.b() ? o.hi(last + 2) : 0;
@@ -56,8 +54,8 @@ void PaintOutline(IndexedSurface& s, const EllipseOutline& o, int64_t centre2, P
     // The centre column (X = 0) belongs to the right half only.
     const int64_t leftLo = lo == 0 ? 2 : lo;
     for (int64_t row : {o.lowerY(y), o.upperY(y)}) {
-      PaintRowSpan(s, row, o.rightX(lo), o.rightX(hi), paint, dirty);
-      if (leftLo <= hi) PaintRowSpan(s, row, o.leftX(hi), o.leftX(leftLo), paint, dirty);
+      PaintRowSpan(s, row, o.rightX(lo), o.rightX(hi), paint);
+      if (leftLo <= hi) PaintRowSpan(s, row, o.leftX(hi), o.leftX(leftLo), paint);
       if (y == 0) break;  // the centre row has no mirror
     }
   }
@@ -69,19 +67,17 @@ void Ellipse(IndexedSurface& s, int left, int top, int right, int bottom, Ink in
   const int64_t l = std::min(left, right), r = std::max(left, right);
   const int64_t t = std::min(top, bottom), b = std::max(top, bottom);
   if (l == r || t == b || s.width() <= 0 || s.height() <= 0) return;
-  DirtyRows dirty;
   detail::WithPainter(ink, [&](auto paint) {
     if (r - l <= 2 || b - t <= 2) {
       // Every pixel of so thin a box is on its outline.
       const int64_t firstRow = std::max<int64_t>(t, 0);
       const int64_t lastRow = std::min<int64_t>(b - 1, s.height() - 1);
-      for (int64_t y = firstRow; y <= lastRow; ++y) PaintRowSpan(s, y, l, r - 1, paint, dirty);
+      for (int64_t y = firstRow; y <= lastRow; ++y) PaintRowSpan(s, y, l, r - 1, paint);
       return;
     }
     const EllipseOutline outline(l, t, r, b);
-    PaintOutline(s, outline, t + b - 1, paint, dirty);
+    PaintOutline(s, outline, t + b - 1, paint);
   });
-  dirty.markOn(s);
 }
 
 }  // namespace auralith::platform::raster

@@ -50,7 +50,7 @@ void VisibleSteps(int64_t start, int sign, int64_t size, int64_t& lo, int64_t& h
 
 template <class Painter>
 void WalkLine(IndexedSurface& s, int64_t x0, int64_t y0, int64_t dx, int64_t dy, int64_t count,
-              Painter paint, DirtyRows& dirty) {
+              Painter paint) {
   const bool left = dx < 0;
   const bool up = dy < 0;
   const bool xMajor = Abs(dx) >= Abs(dy);
@@ -104,12 +104,17 @@ void WalkLine(IndexedSurface& s, int64_t x0, int64_t y0, int64_t dx, int64_t dy,
     error += growth - (twiceMajor & take);
   }
 
-  if (xMajor) {
-    const int64_t yLast = minorStart + minorSign * walk.stepsBefore(last);
-    dirty.add(std::min(y, yLast), std::max(y, yLast));
-  } else {
-    const int64_t yLast = majorStart + majorSign * last;
-    dirty.add(std::min(y, yLast), std::max(y, yLast));
+  // Marked in pieces of one tile's length along the major axis, so a long
+  // slanted line marks the tiles along it rather than its whole bounding box.
+  for (int64_t from = first; from <= last; from += kTileSize) {
+    const int64_t to = std::min(last, from + kTileSize - 1);
+    const int64_t major0 = majorStart + majorSign * from, major1 = majorStart + majorSign * to;
+    const int64_t minor0 = minorStart + minorSign * walk.stepsBefore(from);
+    const int64_t minor1 = minorStart + minorSign * walk.stepsBefore(to);
+    const int64_t xa = xMajor ? major0 : minor0, xb = xMajor ? major1 : minor1;
+    const int64_t ya = xMajor ? minor0 : major0, yb = xMajor ? minor1 : major1;
+    s.markDirty(static_cast<int>(std::min(xa, xb)), static_cast<int>(std::min(ya, yb)),
+                static_cast<int>(std::max(xa, xb)), static_cast<int>(std::max(ya, yb)));
   }
 }
 
@@ -120,20 +125,18 @@ void DrawLine(IndexedSurface& s, int x0, int y0, int x1, int y1, Ink ink, bool i
   const int64_t dx = int64_t{x1} - x0;
   const int64_t dy = int64_t{y1} - y0;
   const int64_t extra = includeEnd ? 1 : 0;
-  DirtyRows dirty;
   WithPainter(ink, [&](auto paint) {
     if (dx == 0 && dy == 0) {
-      if (includeEnd) PaintRowSpan(s, y0, x0, x0, paint, dirty);
+      if (includeEnd) PaintRowSpan(s, y0, x0, x0, paint);
     } else if (dy == 0) {
-      PaintRowSpan(s, y0, x0, dx > 0 ? x1 - 1 + extra : x1 + 1 - extra, paint, dirty);
+      PaintRowSpan(s, y0, x0, dx > 0 ? x1 - 1 + extra : x1 + 1 - extra, paint);
     } else if (dx == 0) {
-      PaintColumnSpan(s, x0, y0, dy > 0 ? y1 - 1 + extra : y1 + 1 - extra, paint, dirty);
+      PaintColumnSpan(s, x0, y0, dy > 0 ? y1 - 1 + extra : y1 + 1 - extra, paint);
     } else {
       const int64_t major = std::max(Abs(dx), Abs(dy));
-      WalkLine(s, x0, y0, dx, dy, major + extra, paint, dirty);
+      WalkLine(s, x0, y0, dx, dy, major + extra, paint);
     }
   });
-  dirty.markOn(s);
 }
 
 }  // namespace detail

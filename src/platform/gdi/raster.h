@@ -25,7 +25,7 @@ struct Ink {
 inline void Plot(IndexedSurface& s, int x, int y, Ink ink) {
   if (!s.contains(x, y)) return;
   s.put(x, y, ink.apply(s.at(x, y)));
-  s.markDirty(y, y);
+  s.markDirty(x, y, x, y);
 }
 
 // Line from (x0, y0) towards (x1, y1); the end point is not painted.

@@ -1,6 +1,6 @@
 // What the raster primitives share inside: the ink resolved once per call into
 // a concrete painter (so inner loops carry no mode test), clipped runs of
-// cells, a dirty-row tracker, and wide integers for exact clipping maths.
+// cells marked on the surface as they are painted, and wide integers for exact clipping maths.
 #pragma once
 
 #include <algorithm>
@@ -42,26 +42,10 @@ void WithPainter(Ink ink, Body&& body) {
   }
 }
 
-// Rows painted during one call, marked on the surface once at the end.
-class DirtyRows {
- public:
-  void add(std::int64_t top, std::int64_t bottom) {
-    top_ = std::min(top_, top);
-    bottom_ = std::max(bottom_, bottom);
-  }
-  void markOn(IndexedSurface& s) const {
-    if (top_ <= bottom_) s.markDirty(static_cast<int>(top_), static_cast<int>(bottom_));
-  }
-
- private:
-  std::int64_t top_ = std::numeric_limits<std::int64_t>::max();
-  std::int64_t bottom_ = std::numeric_limits<std::int64_t>::min();
-};
-
 // Paints the visible part of row y from column x0 to x1 (inclusive, any order).
 template <class Painter>
 void PaintRowSpan(IndexedSurface& s, std::int64_t y, std::int64_t x0, std::int64_t x1,
-                  Painter paint, DirtyRows& dirty) {
+                  Painter paint) {
   if (y < 0 || y >= s.height()) return;
   if (x0 > x1) std::swap(x0, x1);
   x0 = std::max<std::int64_t>(x0, 0);
@@ -69,13 +53,13 @@ void PaintRowSpan(IndexedSurface& s, std::int64_t y, std::int64_t x0, std::int64
   if (x0 > x1) return;
   Cell* p = s.row(static_cast<int>(y)) + x0;
   for (std::int64_t n = x1 - x0 + 1; n > 0; --n, ++p) *p = paint(*p);
-  dirty.add(y, y);
+  s.markDirty(static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y));
 }
 
 // Paints the visible part of column x from row y0 to y1 (inclusive, any order).
 template <class Painter>
 void PaintColumnSpan(IndexedSurface& s, std::int64_t x, std::int64_t y0, std::int64_t y1,
-                     Painter paint, DirtyRows& dirty) {
+                     Painter paint) {
   if (x < 0 || x >= s.width()) return;
   if (y0 > y1) std::swap(y0, y1);
   y0 = std::max<std::int64_t>(y0, 0);
@@ -88,7 +72,7 @@ void PaintColumnSpan(IndexedSurface& s, std::int64_t x, std::int64_t y0, std::in
     if (n == 0) break;
     p += stride;
   }
-  dirty.add(y0, y1);
+  s.markDirty(static_cast<int>(x), static_cast<int>(y0), static_cast<int>(x), static_cast<int>(y1));
 }
 
 // The line walk shared by LineTo (end left out) and the window's own lines

@@ -15,17 +15,15 @@ void WindowBox(IndexedSurface& s, raster::Mode mode, int x1, int y1, int x2, int
   using std::int64_t;
   const int64_t l = std::min(x1, x2), r = std::max(x1, x2);
   const int64_t t = std::min(y1, y2), b = std::max(y1, y2);
-  raster::detail::DirtyRows dirty;
   // Each pixel once, so that XOR mode does not cancel the corners.
   raster::detail::WithPainter(raster::Ink{colour, mode}, [&](auto paint) {
-    raster::detail::PaintRowSpan(s, t, l, r, paint, dirty);
-    if (b > t) raster::detail::PaintRowSpan(s, b, l, r, paint, dirty);
+    raster::detail::PaintRowSpan(s, t, l, r, paint);
+    if (b > t) raster::detail::PaintRowSpan(s, b, l, r, paint);
     if (b - t >= 2) {
-      raster::detail::PaintColumnSpan(s, l, t + 1, b - 1, paint, dirty);
-      if (r > l) raster::detail::PaintColumnSpan(s, r, t + 1, b - 1, paint, dirty);
+      raster::detail::PaintColumnSpan(s, l, t + 1, b - 1, paint);
+      if (r > l) raster::detail::PaintColumnSpan(s, r, t + 1, b - 1, paint);
     }
   });
-  dirty.markOn(s);
 }
 
 void WindowPixel(IndexedSurface& s, raster::Mode mode, int x, int y, Cell colour) {

@@ -26,13 +26,18 @@ bool SurfacePainter::resize(int width, int height) {
   return true;
 }
 
-bool SurfacePainter::update(const IndexedSurface& cells, const ColourTable& colours, bool paletteChanged) {
-  if (paletteChanged || stale_) return convert(cells, colours, 0, cells.height() - 1);
-  if (cells.dirty()) return convert(cells, colours, cells.dirtyTop(), cells.dirtyBottom());
-  return false;
+namespace {
+// More rectangles than this cost the server more than sending a little extra.
+constexpr int kMostRectangles = 48;
+}  // namespace
+
+bool SurfacePainter::update(const IndexedSurface& cells, const ColourTable& colours, bool) {
+  // The palette is compared with what this window last showed, not with the
+  // caller's idea of it: the entries that changed since are what counts.
+  return convert(cells, colours);
 }
 
-bool SurfacePainter::convert(const IndexedSurface& cells, const ColourTable& colours, int top, int bottom) {
+bool SurfacePainter::convert(const IndexedSurface& cells, const ColourTable& colours) {
   // SDL remakes the surface when the window's size changes; ask for it each time.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!IsXrgb(surface) || cells.width() != width_ || cells.height() != height_ || width_ <= 0 ||
@@ -41,16 +46,27 @@ bool SurfacePainter::convert(const IndexedSurface& cells, const ColourTable& col
     stale_ = true;
     return false;
   }
-  top = std::max(top, 0);
-  bottom = std::min(bottom, height_ - 1);
-  if (top > bottom) return false;
+  const EntrySet changed = stale_ ? EntrySet{} : colours.changedSince(shownVersion_);
+  plan_.build(cells, changed, stale_);
+  shownVersion_ = colours.version();
+  if (plan_.empty()) return false;
   const int scale = surface->w / width_;
   const std::ptrdiff_t pitch = surface->pitch / 4;
   auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
   if (scale == 1) {
-    ConvertRows(cells, colours, pixels, pitch, top, bottom);
+    ConvertTiles(cells, colours, pixels, pitch, plan_);
+    if (!pendingAll_) {
+      for (const CellRect& r : plan_.rectangles(kMostRectangles)) {
+        pending_.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
+      }
+      if (static_cast<int>(pending_.size()) > kMostRectangles) pendingAll_ = true;
+    }
+    counters_.convertedPixels += static_cast<std::uint64_t>(plan_.pixels());
+    counters_.pixelBytes += static_cast<std::uint64_t>(plan_.pixels()) * sizeof(std::uint32_t);
   } else {
-    // A dialog at the UI scale: each cell a scale x scale square.
+    // A dialog at the UI scale: each cell a scale x scale square, the rows
+    // the tiles span.
+    const int top = plan_.topRow(), bottom = plan_.bottomRow();
     scaledRow_.resize(static_cast<std::size_t>(width_));
     for (int y = top; y <= bottom; ++y) {
       const Cell* row = cells.row(y);
@@ -59,30 +75,31 @@ bool SurfacePainter::convert(const IndexedSurface& cells, const ColourTable& col
       for (int x = 0; x < width_; ++x) std::fill_n(first + x * scale, scale, scaledRow_[static_cast<std::size_t>(x)]);
       for (int k = 1; k < scale; ++k) std::memcpy(first + k * pitch, first, static_cast<std::size_t>(surface->w) * 4);
     }
+    pending_.push_back(SDL_Rect{0, top * scale, surface->w, (bottom - top + 1) * scale});
+    const auto converted = static_cast<std::uint64_t>(bottom - top + 1) * static_cast<std::uint64_t>(width_);
+    counters_.convertedPixels += converted;
+    counters_.pixelBytes += converted * sizeof(std::uint32_t);
   }
-  const auto converted = static_cast<std::uint64_t>(bottom - top + 1) * static_cast<std::uint64_t>(width_);
-  counters_.convertedPixels += converted;
-  counters_.pixelBytes += converted * sizeof(std::uint32_t);
-  if (top == 0 && bottom == height_ - 1) stale_ = false;
-  pendingTop_ = pendingTop_ <= pendingBottom_ ? std::min(pendingTop_, top) : top;
-  pendingBottom_ = std::max(pendingBottom_, bottom);
+  counters_.tilesSent += static_cast<std::uint64_t>(plan_.count());
+  stale_ = false;
   return true;
 }
 
 void SurfacePainter::draw() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || height_ <= 0) return;
-  const int scale = std::max(1, surface->h / height_);
-  if (pendingTop_ <= pendingBottom_) {
+  if (!pending_.empty() && !pendingAll_) {
     // Only what changed goes to the server.
-    const SDL_Rect rows{0, pendingTop_ * scale, surface->w, (pendingBottom_ - pendingTop_ + 1) * scale};
-    SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
+    SDL_UpdateWindowSurfaceRects(window_, pending_.data(), static_cast<int>(pending_.size()));
+    counters_.rectanglesSent += pending_.size();
   } else {
-    // Asked to show it again (an exposure, a restacking): all of it.
+    // Asked to show it again (an exposure, a restacking), or too much changed
+    // to name: all of it.
     SDL_UpdateWindowSurface(window_);
+    ++counters_.rectanglesSent;
   }
-  pendingTop_ = 0;
-  pendingBottom_ = -1;
+  pending_.clear();
+  pendingAll_ = false;
   ++counters_.draws;
 }
 

@@ -22,6 +22,8 @@ struct PresentationCounters {
   std::uint64_t pixelBytes = 0;     // converted pixel rows handed to a renderer (CPU path)
   std::uint64_t convertedPixels = 0;
   std::uint64_t draws = 0;          // pictures put on the screen
+  std::uint64_t tilesSent = 0;      // tiles converted and sent (CPU window-surface path)
+  std::uint64_t rectanglesSent = 0; // update rectangles those tiles went out in
   std::uint64_t uploadedBytes() const { return paletteBytes + cellBytes + pixelBytes; }
 };
 
