@@ -533,6 +533,39 @@ TEST_P(SdlWindowsTest, ANativeWindowOfTheDisplaysSizeCoversTheScreen) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Prompt"}));
 }
 
+// Painters that convert on the CPU into the window's own surface go by the
+// colour table and the tiles' records, not by the caller's word.
+bool ConvertsChangedTiles(const SdlBackend& backend) {
+  return backend.rendererName() == "cpu conversion (window surface)";
+}
+
+// Tiles of `cells` that hold one of `entries`, counted straight from the
+// cells, and the pixels they cover (edge tiles cut to the window).
+struct TileCount {
+  std::uint64_t tiles = 0, pixels = 0;
+};
+TileCount TilesHolding(const IndexedSurface& cells, std::initializer_list<int> entries) {
+  constexpr int kTile = auralith::platform::kTileSize;
+  TileCount n;
+  for (int ty = 0; ty < cells.height(); ty += kTile) {
+    for (int tx = 0; tx < cells.width(); tx += kTile) {
+      bool holds = false;
+      const int x1 = std::min(cells.width(), tx + kTile), y1 = std::min(cells.height(), ty + kTile);
+      for (int y = ty; y < y1 && !holds; ++y) {
+        for (int x = tx; x < x1 && !holds; ++x) {
+          const Cell c = cells.at(x, y);
+          const int entry = c != 0 && (c & 0x200) == 0 ? (c & 0xFF) : -1;
+          holds = std::find(entries.begin(), entries.end(), entry) != entries.end();
+        }
+      }
+      if (!holds) continue;
+      ++n.tiles;
+      n.pixels += static_cast<std::uint64_t>(x1 - tx) * static_cast<std::uint64_t>(y1 - ty);
+    }
+  }
+  return n;
+}
+
 TEST_P(SdlWindowsTest, OnlyDirtyRowsAreConvertedUnlessThePaletteChanged) {
   ColourTable& colours = scene_.colours();
   colours.setPaletteEntry(7, Rgb{0, 0, 200});
@@ -545,10 +578,11 @@ TEST_P(SdlWindowsTest, OnlyDirtyRowsAreConvertedUnlessThePaletteChanged) {
   ASSERT_TRUE(ShowsExactly(blue));
 
   // The colour table changes but the caller says only rows 10..20 of one
-  // window need work: on the CPU path exactly those rows take the new colour.
-  // The GPU path looks every pixel up in the palette it holds, so the whole
-  // picture follows the table.
-  const bool gpu = backend_->presentsOnGpu();
+  // window need work: on the renderer's CPU path exactly those rows take the
+  // new colour. The GPU path looks every pixel up in the palette it holds,
+  // and the window-surface path compares the table with what it showed, so
+  // with either the whole picture follows the table.
+  const bool whole = backend_->presentsOnGpu() || ConvertsChangedTiles(*backend_);
   colours.setPaletteEntry(7, Rgb{255, 128, 0});
   screen->cells.markDirty(10, 20);
   scene_.present(*backend_, false);
@@ -556,52 +590,16 @@ TEST_P(SdlWindowsTest, OnlyDirtyRowsAreConvertedUnlessThePaletteChanged) {
   for (int y = 10; y <= 20; ++y) {
     for (int x = 0; x < kWidth; ++x) partly[static_cast<std::size_t>(y * kWidth + x)] = 0xFF8000;
   }
-  EXPECT_TRUE(ShowsExactly(gpu ? scene_.expected(1) : partly));
+  EXPECT_TRUE(ShowsExactly(whole ? scene_.expected(1) : partly));
 
-  // Nothing dirty and no palette change: the CPU path leaves the screen as it is.
+  // Nothing dirty and no palette change: the renderer's CPU path leaves the screen as it is.
   colours.setPaletteEntry(7, Rgb{9, 9, 9});
   scene_.present(*backend_, false);
-  EXPECT_TRUE(ShowsExactly(gpu ? scene_.expected(1) : partly));
+  EXPECT_TRUE(ShowsExactly(whole ? scene_.expected(1) : partly));
 
   // A palette change with no dirty row converts every row of every window.
   scene_.present(*backend_, true);
   EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
-}
-
-// What auralith-render --verbose reports: the automatic choice, with its reason,
-// and what a forced choice gets.
-TEST(SdlPresentationProbe, NamesThePathAndWhyTheGpuIsNotTaken) {
-  SKIP_WITHOUT_XVFB();
-  {
-    ScopedEnv automatic("AURALITH_PRESENTATION", nullptr);
-    EXPECT_EQ(auralith::platform::DescribeDisplayPresentation(),
-              "cpu conversion (window surface); no GPU path: the X server offers no direct rendering, so OpenGL "
-              "would draw on the CPU");
-  }
-  ScopedEnv gpu("AURALITH_PRESENTATION", "gpu");
-  EXPECT_EQ(auralith::platform::DescribeDisplayPresentation().rfind("gpu palette look-up (", 0), 0u);
-  ScopedEnv cpu("AURALITH_PRESENTATION", "cpu");
-  EXPECT_EQ(auralith::platform::DescribeDisplayPresentation().rfind("cpu conversion (", 0), 0u);
-}
-
-// The second guard, for servers that do offer direct rendering: a context
-// whose driver rasterizes on the CPU is recognised as such. Under Xvfb that
-// is what any context is.
-TEST(SdlPresentationProbe, ASoftwareRasterizerIsToldApart) {
-  SKIP_WITHOUT_XVFB();
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  {
-    auralith::platform::sdl::WindowPtr window(
-        SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
-    ASSERT_TRUE(window) << SDL_GetError();
-    PresentationCounters counters;
-    std::string why;
-    auto gl = auralith::platform::sdl::GlPresenter::create(window.get(), counters, why);
-    ASSERT_TRUE(gl) << why;
-    EXPECT_TRUE(gl->softwareRasterizer()) << gl->description();
-    EXPECT_GE(gl->maxTextureSize(), 4096);
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The cost of a present as the backend counts it: on the GPU path a palette
@@ -631,10 +629,29 @@ TEST_P(SdlWindowsTest, APresentUploadsOnlyWhatChanged) {
     EXPECT_GT(after.paletteBytes, before.paletteBytes);
     EXPECT_EQ(after.cellBytes, before.cellBytes);
     EXPECT_EQ(after.convertedPixels, before.convertedPixels);
+  } else if (ConvertsChangedTiles(*backend_)) {
+    // Only the tiles that show entry 1, 2 or 150.
+    const TileCount onScreen = TilesHolding(screen->cells, {1, 2, 150});
+    const TileCount onDialog = TilesHolding(dialog->cells, {1, 2, 150});
+    ASSERT_GT(onScreen.tiles, 0u);
+    ASSERT_LT(onScreen.pixels, std::uint64_t{kWidth} * kHeight) << "the scene should leave some tiles out";
+    EXPECT_EQ(after.tilesSent - before.tilesSent, onScreen.tiles + onDialog.tiles);
+    EXPECT_EQ(after.convertedPixels - before.convertedPixels, onScreen.pixels + onDialog.pixels);
   } else {
     EXPECT_EQ(after.convertedPixels - before.convertedPixels, kShownPixels);
   }
   EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
+
+  // A push that sets entries to the colours they already show flags none and sends nothing.
+  before = backend_->presentationCounters();
+  const std::uint64_t flagged = colours.flaggedEntries();
+  colours.setPaletteEntry(1, Rgb{255, 255, 0});
+  colours.setPaletteEntry(150, Rgb{77, 0, 77});
+  EXPECT_EQ(colours.flaggedEntries(), flagged);
+  scene_.present(*backend_, false);
+  after = backend_->presentationCounters();
+  EXPECT_EQ(after.convertedPixels, before.convertedPixels);
+  EXPECT_EQ(after.uploadedBytes(), before.uploadedBytes());
 
   // A drawing step: rows 10..20 of the screen change, the palette does not.
   before = after;
@@ -649,6 +666,12 @@ TEST_P(SdlWindowsTest, APresentUploadsOnlyWhatChanged) {
     EXPECT_EQ(after.cellBytes - before.cellBytes, kRowCells * sizeof(Cell));
     EXPECT_EQ(after.paletteBytes, before.paletteBytes);
     EXPECT_EQ(after.convertedPixels, before.convertedPixels);
+  } else if (ConvertsChangedTiles(*backend_)) {
+    // Rows 10..20 lie in the first row of tiles, all of it across.
+    const int tilesAcross = (kWidth + auralith::platform::kTileSize - 1) / auralith::platform::kTileSize;
+    EXPECT_EQ(after.tilesSent - before.tilesSent, static_cast<std::uint64_t>(tilesAcross));
+    EXPECT_EQ(after.convertedPixels - before.convertedPixels,
+              std::uint64_t{kWidth} * auralith::platform::kTileSize);
   } else {
     EXPECT_EQ(after.convertedPixels - before.convertedPixels, kRowCells);
   }

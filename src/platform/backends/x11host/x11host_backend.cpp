@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +17,7 @@
 #include <bit>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,7 +55,19 @@ struct X11HostBackend::Impl {
   ::Window window = 0;
   GC gc = nullptr;
   XImage* image = nullptr;
-  std::vector<std::uint32_t> pixels;  // the image's rows, 0x00RRGGBB until remapped
+  // The image's rows, 0x00RRGGBB until remapped: in shared memory, or in
+  // `ownPixels` for XPutImage.
+  std::uint32_t* pixels = nullptr;
+  std::ptrdiff_t pitch = 0;  // pixels from one row to the next
+  std::vector<std::uint32_t> ownPixels;
+  bool shmOffered = false;
+  XShmSegmentInfo shm{};
+  bool shmAttached = false;
+  TilePlan plan;
+  std::uint64_t shownVersion = 0;
+  bool wholeNext = true;  // nothing of this run's image shown yet
+  std::uint64_t tilesSent = 0;
+  std::uint64_t rectanglesSent = 0;
   int width = 0, height = 0;          // of the current run
   int imageWidth = 0, imageHeight = 0;
   int pendingWidth = 0, pendingHeight = 0;  // as the window last reported
@@ -68,18 +84,85 @@ struct X11HostBackend::Impl {
 
   void releaseImage() {
     if (image == nullptr) return;
+    if (shmAttached) {
+      XShmDetach(display, &shm);
+      XSync(display, False);
+      shmdt(shm.shmaddr);
+      shmAttached = false;
+      shm = XShmSegmentInfo{};
+    }
     image->data = nullptr;  // the pixels are ours
     XDestroyImage(image);
     image = nullptr;
+    pixels = nullptr;
+  }
+
+  // A shared-memory image of the run's size, or false (then nothing is left
+  // behind) when the server will not attach it: a remote display, or one
+  // without the extension.
+  bool makeSharedImage() {
+    if (!shmOffered) return false;
+    image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm,
+                            static_cast<unsigned>(imageWidth), static_cast<unsigned>(imageHeight));
+    if (image == nullptr) return false;
+    if (image->bits_per_pixel != 32 || image->bytes_per_line % 4 != 0) {
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(imageHeight);
+    shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shm.shmid < 0) {
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+    void* at = shmat(shm.shmid, nullptr, 0);
+    if (at == reinterpret_cast<void*>(-1)) {
+      shmctl(shm.shmid, IPC_RMID, nullptr);
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+    shm.shmaddr = image->data = static_cast<char*>(at);
+    shm.readOnly = True;
+    const int errorsBefore = gXErrors;
+    const Status attached = XShmAttach(display, &shm);
+    XSync(display, False);
+    // Marked for removal at once: it goes when both sides have let it go,
+    // however this process ends.
+    shmctl(shm.shmid, IPC_RMID, nullptr);
+    if (attached == 0 || gXErrors != errorsBefore) {
+      shmdt(shm.shmaddr);
+      shm = XShmSegmentInfo{};
+      image->data = nullptr;
+      XDestroyImage(image);
+      image = nullptr;
+      shmOffered = false;  // no use asking again
+      return false;
+    }
+    shmAttached = true;
+    pixels = reinterpret_cast<std::uint32_t*>(image->data);
+    pitch = image->bytes_per_line / 4;
+    ownPixels.clear();
+    ownPixels.shrink_to_fit();
+    return true;
   }
 
   void makeImage() {
     releaseImage();
     imageWidth = std::max(width, 1);
     imageHeight = std::max(height, 1);
-    pixels.assign(static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(imageHeight), 0);
+    wholeNext = true;
+    if (makeSharedImage()) {
+      std::fill_n(pixels, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(imageHeight), 0u);
+      return;
+    }
+    ownPixels.assign(static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(imageHeight), 0);
+    pixels = ownPixels.data();
+    pitch = imageWidth;
     image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                         reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(imageWidth),
+                         reinterpret_cast<char*>(pixels), static_cast<unsigned>(imageWidth),
                          static_cast<unsigned>(imageHeight), 32, imageWidth * 4);
     if (image == nullptr) throw std::runtime_error("display: cannot make an image for the host's window");
     if (image->bits_per_pixel != 32) {
@@ -92,11 +175,11 @@ struct X11HostBackend::Impl {
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   }
 
-  // Rows top..bottom of the image, from 0x00RRGGBB to the visual's layout.
-  void remapRows(int top, int bottom, int columns) {
-    for (int y = top; y <= bottom; ++y) {
-      std::uint32_t* row = pixels.data() + static_cast<std::ptrdiff_t>(y) * imageWidth;
-      for (int x = 0; x < columns; ++x) {
+  // One rectangle of the image, from 0x00RRGGBB to the visual's layout.
+  void remap(const CellRect& r) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch + r.x;
+      for (int x = 0; x < r.width; ++x) {
         const std::uint32_t p = row[x];
         row[x] = ((p >> 16 & 0xFFu) << redShift) | ((p >> 8 & 0xFFu) << greenShift) |
                  ((p & 0xFFu) << blueShift) | opaqueBits;
@@ -147,6 +230,9 @@ X11HostBackend::X11HostBackend(unsigned long window) : impl_(std::make_unique<Im
   }
   s.direct = red == 16 && green == 8 && blue == 0 && s.opaqueBits == 0;
   s.gc = XCreateGC(s.display, s.window, 0, nullptr);
+  // Shared memory only works with a server on this machine; the attach test
+  // in makeSharedImage() tells.
+  s.shmOffered = std::getenv("AURALITH_NO_SHM") == nullptr && XShmQueryExtension(s.display) == True;
   s.width = s.pendingWidth = attributes.width;
   s.height = s.pendingHeight = attributes.height;
   s.makeImage();
@@ -215,23 +301,47 @@ void X11HostBackend::waitForEvent(std::int64_t untilMicros) {
   ::poll(fds, 2, static_cast<int>(millis));
 }
 
-void X11HostBackend::present(const IndexedSurface& screen, const ColourTable& colours, bool paletteChanged) {
+void X11HostBackend::present(const IndexedSurface& screen, const ColourTable& colours, bool) {
   Impl& s = *impl_;
   if (s.gone) return;
   // The image is remade only for the next run, so it always has the run's
   // size; a screen of any other size is not this run's.
   if (screen.width() != s.imageWidth || screen.height() != s.imageHeight) return;
-  const int columns = s.imageWidth;
-  const int rows = s.imageHeight;
-  const int top = paletteChanged ? 0 : std::max(screen.dirtyTop(), 0);
-  const int bottom = paletteChanged ? rows - 1 : std::min(screen.dirtyBottom(), rows - 1);
-  if (top > bottom) return;
-  ConvertRows(screen, colours, s.pixels.data(), s.imageWidth, top, bottom);
-  if (!s.direct) s.remapRows(top, bottom, columns);
-  XPutImage(s.display, s.window, s.gc, s.image, 0, top, 0, top, static_cast<unsigned>(columns),
-            static_cast<unsigned>(bottom - top + 1));
-  XFlush(s.display);
+  const EntrySet changed = s.wholeNext ? EntrySet{} : colours.changedSince(s.shownVersion);
+  s.plan.build(screen, changed, s.wholeNext);
+  s.shownVersion = colours.version();
+  s.wholeNext = false;
+  if (s.plan.empty()) return;
+  ConvertTiles(screen, colours, s.pixels, s.pitch, s.plan);
+  // A shared image is sent as it is, so fewer, larger pieces; XPutImage
+  // copies every byte into the request anyway.
+  const std::vector<CellRect> pieces = s.plan.rectangles(s.shmAttached ? 32 : 64);
+  for (const CellRect& r : pieces) {
+    if (!s.direct) s.remap(r);
+    if (s.shmAttached) {
+      XShmPutImage(s.display, s.window, s.gc, s.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
+                   static_cast<unsigned>(r.height), False);
+    } else {
+      XPutImage(s.display, s.window, s.gc, s.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
+                static_cast<unsigned>(r.height));
+    }
+  }
+  s.tilesSent += static_cast<std::uint64_t>(s.plan.count());
+  s.rectanglesSent += pieces.size();
+  if (s.shmAttached) {
+    // The server reads the shared pixels when it gets to the request; they
+    // must not change before then.
+    XSync(s.display, False);
+  } else {
+    XFlush(s.display);
+  }
 }
+
+bool X11HostBackend::sharedMemory() const { return impl_->shmAttached; }
+
+std::uint64_t X11HostBackend::tilesSent() const { return impl_->tilesSent; }
+
+std::uint64_t X11HostBackend::rectanglesSent() const { return impl_->rectanglesSent; }
 
 bool X11HostBackend::restartRequested() const { return impl_->restart && !impl_->gone; }
 

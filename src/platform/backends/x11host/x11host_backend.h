@@ -1,7 +1,10 @@
 // Drawing into a window another program made: the screen-saver hosts of X11
 // start a hack on a window of theirs and hold keyboard, pointer and locking
 // themselves. So this backend shows the composed screen in that window with
-// plain Xlib and reads no input at all; its only events are Terminate, on a
+// Xlib and reads no input at all. Pixels go through a shared-memory image
+// (MIT-SHM) where the server offers one, with XPutImage as the fallback, and
+// only the tiles that changed are converted and sent, as on the saver's own
+// window; its only events are Terminate, on a
 // termination signal or when the window goes away. A resize ends the run too,
 // and says so in restartRequested(), so the caller can start afresh at the
 // new size.
@@ -44,6 +47,13 @@ class X11HostBackend final : public Backend {
   void beginNextRun();
   // The window was destroyed (nothing more is drawn).
   bool windowGone() const;
+
+  // Whether frames go through shared memory (else XPutImage). Shared memory
+  // is left alone when AURALITH_NO_SHM is set.
+  bool sharedMemory() const;
+  // Tiles converted and sent, and the requests that sent them, so far.
+  std::uint64_t tilesSent() const;
+  std::uint64_t rectanglesSent() const;
 
  private:
   struct Impl;
