@@ -51,6 +51,13 @@ class Backend {
   // Next pending input, if any. Never blocks.
   virtual bool pollEvent(InputEvent& event) = 0;
 
+  // Sleeps until the refresh due at `untilMicros`. Backends that watch a
+  // display connection end the wait early when input arrives, once until the
+  // next pollEvent, so the input is seen a refresh sooner; the fallback (and
+  // the headless backend, whose recordings must not depend on input timing)
+  // just sleeps.
+  virtual void waitForRefresh(std::int64_t untilMicros) { sleepMicros(untilMicros - nowMicros()); }
+
   // Sleeps until input is pending or the monotonic time reaches `untilMicros`,
   // whichever comes first. Backends with an event queue override this; the
   // fallback naps in short slices so input is still noticed promptly.

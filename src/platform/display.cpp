@@ -21,7 +21,7 @@ void Display::waitForRefresh() {
   std::int64_t next = refreshIndexAt(now) + 1;
   if (next <= lastRefreshIndex_) next = lastRefreshIndex_ + 1;
   const std::int64_t due = refreshTimeMicros(next);
-  if (due > now) backend_.sleepMicros(due - now);
+  if (due > now) backend_.waitForRefresh(due);
   lastRefreshIndex_ = next;
   present();
 }

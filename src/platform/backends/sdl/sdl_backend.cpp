@@ -223,6 +223,10 @@ struct SdlBackend::Impl {
   // The keyboard follows the program's active window.
   sdl::InputFocus focus;
   std::deque<InputEvent> pending;
+  // A refresh wait ended early for input since the last pollEvent: the next
+  // ones sleep their whole time, so input left in the queue cannot make the
+  // refreshes run ahead.
+  bool wokeForInput = false;
   // The modifiers as of the last key event taken from the queue. SDL's own
   // state runs ahead: one poll pumps every pending event before we see the first.
   Uint16 heldModifiers = 0;
@@ -633,6 +637,7 @@ void SdlBackend::grabInput(const ScreenWindow* window) {
 
 bool SdlBackend::pollEvent(InputEvent& event) {
   Impl& s = *impl_;
+  s.wokeForInput = false;
   if (TerminationSignals::takeRequest()) {
     event = s.make(InputEvent::Kind::Terminate);
     return true;
@@ -670,6 +675,25 @@ void SdlBackend::waitForEvent(std::int64_t untilMicros) {
   if (s.hold) millis = std::min<std::int64_t>(millis, sdl::X11ScreenHold::kTickMicros / 1000);
   // A null event leaves whatever arrives in the queue for pollEvent.
   SDL_WaitEventTimeout(nullptr, static_cast<int>(millis));
+}
+
+void SdlBackend::waitForRefresh(std::int64_t untilMicros) {
+  Impl& s = *impl_;
+  auto inputPending = [&] {
+    return TerminationSignals::requested() || !s.pending.empty() ||
+           SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+  };
+  if (!s.wokeForInput && !inputPending()) {
+    // Whole milliseconds, rounded down, watching the display connection; the
+    // rest is slept exactly so the refresh keeps its time.
+    const std::int64_t millis = std::min<std::int64_t>((untilMicros - nowMicros()) / 1000, 1000 * 1000);
+    if (millis > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(millis));
+    if (nowMicros() < untilMicros && inputPending()) {
+      s.wokeForInput = true;
+      return;
+    }
+  }
+  sleepMicros(untilMicros - nowMicros());
 }
 
 std::string SdlBackend::rendererName() const {

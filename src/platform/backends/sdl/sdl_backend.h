@@ -47,6 +47,7 @@ class SdlBackend final : public Backend {
   void setDesktopScreenSaverEnabled(bool enabled) override;
   bool pollEvent(InputEvent& event) override;
   void waitForEvent(std::int64_t untilMicros) override;
+  void waitForRefresh(std::int64_t untilMicros) override;
 
   bool presentsWindowsSeparately() const override { return true; }
   void presentWindows(const std::vector<ScreenWindow*>& bottomToTop, const ColourTable& colours,

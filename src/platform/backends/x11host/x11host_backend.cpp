@@ -80,6 +80,7 @@ struct X11HostBackend::Impl {
   bool gone = false;
   bool restart = false;
   bool terminateSent = false;
+  bool wokeEarly = false;  // a refresh wait ended early since the last pollEvent
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
   void releaseImage() {
@@ -265,6 +266,7 @@ void X11HostBackend::sleepMicros(std::int64_t micros) { SleepMonotonicMicros(mic
 
 bool X11HostBackend::pollEvent(InputEvent& event) {
   Impl& s = *impl_;
+  s.wokeEarly = false;
   event = InputEvent{};
   event.kind = InputEvent::Kind::Terminate;
   if (TerminationSignals::takeRequest()) {
@@ -299,6 +301,22 @@ void X11HostBackend::waitForEvent(std::int64_t untilMicros) {
   const std::int64_t millis = std::min<std::int64_t>((left + 999) / 1000, 1000 * 1000);
   pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.signals.readFd(), POLLIN, 0}};
   ::poll(fds, 2, static_cast<int>(millis));
+}
+
+void X11HostBackend::waitForRefresh(std::int64_t untilMicros) {
+  Impl& s = *impl_;
+  if (!s.wokeEarly && !TerminationSignals::requested() && XPending(s.display) == 0) {
+    const std::int64_t millis = std::min<std::int64_t>((untilMicros - nowMicros()) / 1000, 1000 * 1000);
+    if (millis > 0) {
+      pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.signals.readFd(), POLLIN, 0}};
+      if (::poll(fds, 2, static_cast<int>(millis)) > 0 && nowMicros() < untilMicros) {
+        // Once until the next pollEvent: what woke us stays readable.
+        s.wokeEarly = true;
+        return;
+      }
+    }
+  }
+  sleepMicros(untilMicros - nowMicros());
 }
 
 void X11HostBackend::present(const IndexedSurface& screen, const ColourTable& colours, bool) {

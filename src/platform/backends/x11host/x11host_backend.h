@@ -38,6 +38,9 @@ class X11HostBackend final : public Backend {
   void setDesktopScreenSaverEnabled(bool) override {}
   bool pollEvent(InputEvent& event) override;
   void waitForEvent(std::int64_t untilMicros) override;
+  // Ends early when the host destroys or resizes the window or a
+  // termination signal comes.
+  void waitForRefresh(std::int64_t untilMicros) override;
   void present(const IndexedSurface& screen, const ColourTable& colours, bool paletteChanged) override;
 
   // True once the window changed size: the run that ended should be followed
