@@ -1,0 +1,75 @@
+// How much of the screen each refresh really changes, module by module: the
+// share of 64x64 tiles a refresh converts and sends (drawn since the last one,
+// or holding an entry whose colour changed) and the entries each refresh
+// flags, over a headless run at 1920x1080 on the virtual clock (exact and
+// repeatable, a few seconds of CPU for every module together).
+//
+//   auralith_tile_share [seconds] [first-second-counted]   (default 12 and 4)
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/run.h"
+#include "platform/backends/headless/headless_backend.h"
+#include "platform/platform.h"
+#include "platform/present.h"
+#include "recording/render_job.h"
+
+namespace {
+
+using namespace auralith;
+
+const char* const kNames[] = {"Alien Machine", "Moonscape", "Robot Dreams", "Neutron Star",
+                              "Electric Pizza", "Robot Nightmare", "Warped", "Cosmic Cage",
+                              "Ringworld", "Pulsar", "Planetary Gears", "Luminarium"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 12;
+  const double from = argc > 2 ? std::atof(argv[2]) : 4;
+  std::printf("1920x1080, speed 3, all metals, %.0f s on the virtual clock, refreshes from %.0f s counted\n",
+              seconds, from);
+  std::printf("%-3s %-16s %10s %12s %12s %14s\n", "#", "module", "refreshes", "tiles sent", "of tiles", "entries/push");
+  for (int module = 0; module < 12; ++module) {
+    char pattern[] = "/tmp/auralith-tile-share-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return 1;
+    const std::filesystem::path folder = pattern;
+    recording::RenderJob job;
+    job.module = module;
+    job.metals = 7;
+    job.speed = 3;
+    job.width = 1920;
+    job.height = 1080;
+    job.seconds = seconds;
+    if (!recording::WriteRenderSettings(job, folder)) return 1;
+    platform::HeadlessBackend backend(job.backendOptions());
+    platform::Platform platform(backend, folder);
+    platform::TilePlan plan;
+    std::uint64_t shownVersion = 0, shownFlagged = 0;
+    bool first = true;
+    long refreshes = 0;
+    double tiles = 0, flagged = 0, total = 0;
+    backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
+      plan.build(s, first ? platform::EntrySet{} : c.changedSince(shownVersion), first);
+      const std::uint64_t entries = c.flaggedEntries() - shownFlagged;
+      first = false;
+      shownVersion = c.version();
+      shownFlagged = c.flaggedEntries();
+      if (micros < static_cast<std::int64_t>(from * 1e6)) return;
+      ++refreshes;
+      tiles += plan.count();
+      total += s.tileCount();
+      flagged += static_cast<double>(entries);
+    });
+    app::RunOptions ro;
+    app::run(platform, "/s", ro);
+    std::filesystem::remove_all(folder);
+    std::printf("%-3d %-16s %10ld %12.1f %11.1f%% %14.1f\n", module, kNames[module], refreshes,
+                refreshes ? tiles / refreshes : 0.0, total > 0 ? 100.0 * tiles / total : 0.0,
+                refreshes ? flagged / refreshes : 0.0);
+  }
+  return 0;
+}
