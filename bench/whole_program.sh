@@ -17,7 +17,7 @@
 # (`auralith --window-id <root>`, the same module) after each saver run, as a
 # screen-saver host would start it; AURALITH_BUILD_DIR picks the build
 # (default build/, configured Release when new); AURALITH_PRESENTATION (cpu,
-# gpu), when set, is passed to the saver. Needs scripts/setup-bench.sh.
+# gpu) and AURALITH_CONVERSION_THREADS, when set, are passed to the saver. Needs scripts/setup-bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -101,6 +101,7 @@ measure() {
   before="$(server_ticks)"
   env -i PATH="$PATH" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" DISPLAY="$DISPLAY_NAME" \
     SDL_VIDEODRIVER=x11 ${AURALITH_PRESENTATION:+AURALITH_PRESENTATION="$AURALITH_PRESENTATION"} \
+    ${AURALITH_CONVERSION_THREADS:+AURALITH_CONVERSION_THREADS="$AURALITH_CONVERSION_THREADS"} \
     /usr/bin/time -f '%U %S %e %M %x' -o "$WORK/$name.time" \
     timeout --preserve-status -s TERM -k 10 "$RUN_SECONDS" "$@" >"$WORK/$name.log" 2>&1 || status=$?
   after="$(server_ticks)"
