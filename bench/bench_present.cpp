@@ -6,7 +6,12 @@
 //    the conversion pool's threads, so besides the wall time the CPU time of
 //    the whole process during our conversion is reported too (ours_cpu_ns);
 //  - one palette push at 3840 x 2160 against one at 640 x 480: a push is
-//    bookkeeping, so its cost must not grow with the pixel count.
+//    bookkeeping, so its cost must not grow with the pixel count;
+//  - a refresh that converts only the tiles holding a changed entry (plan
+//    included) against converting the whole screen, at several shares;
+//  - a one-byte plane of display indices against today's two-byte cells, on
+//    one thread with the same streaming stores, to tell whether such a plane
+//    would pay for keeping it.
 //
 // Each iteration times both sides back to back (alternating which goes first),
 // so drift of the machine hits both alike. Read the counters: *_ns are per
@@ -23,6 +28,8 @@
 #include <random>
 #include <stdexcept>
 #include <vector>
+
+#include <immintrin.h>
 
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/gdi/gdi.h"
@@ -249,5 +256,131 @@ void BM_PalettePush4KVs640x480(benchmark::State& state) {
   state.SetLabel("time=4K push, ratio must stay <=1.5");
 }
 BENCHMARK(BM_PalettePush4KVs640x480)->UseManualTime()->Unit(benchmark::kNanosecond);
+
+// --- Changed tiles against the whole screen ---------------------------------
+
+// A 1920 x 1080 screen whose tiles each hold one entry of their own; a
+// palette change of the entries of `share` percent of the tiles.
+void BM_ChangedTilesVsWholeScreen(benchmark::State& state) {
+  const int share = static_cast<int>(state.range(0));
+  constexpr int kW = 1920, kH = 1080;
+  IndexedSurface cells(kW, kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const int tile = (y / kTileSize) * cells.tilesAcross() + x / kTileSize;
+      cells.put(x, y, PaletteCell(tile % 100 + ((x ^ y) & 1) * 100));
+    }
+  }
+  ColourTable colours;
+  std::vector<std::uint32_t> frame(static_cast<std::size_t>(kW) * kH);
+  TilePlan plan;
+  plan.build(cells, EntrySet{}, true);
+  ConvertTiles(cells, colours, frame.data(), kW, plan);
+  cells.clearDirty();
+  std::uint64_t shown = colours.version();
+  std::uint8_t step = 0;
+  double tilesNanos = 0, wholeNanos = 0, sent = 0;
+  for (auto _ : state) {
+    ++step;
+    // Entries e and e + 100 of the first `share` of the 100 tile entries.
+    for (int e = 0; e < share; ++e) {
+      colours.setPaletteEntry(e, Rgb{step, 1, 2});
+      colours.setPaletteEntry(e + 100, Rgb{step, 3, 4});
+    }
+    const double t = TimeNanos([&] {
+      plan.build(cells, colours.changedSince(shown), false);
+      ConvertTiles(cells, colours, frame.data(), kW, plan);
+      benchmark::ClobberMemory();
+    });
+    shown = colours.version();
+    sent += plan.count();
+    const double w = TimeNanos([&] {
+      ConvertAll(cells, colours, frame.data());
+      benchmark::ClobberMemory();
+    });
+    tilesNanos += t;
+    wholeNanos += w;
+    state.SetIterationTime(t * 1e-9);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["tiles_ns"] = tilesNanos / n;
+  state.counters["whole_ns"] = wholeNanos / n;
+  state.counters["tiles/whole"] = tilesNanos / wholeNanos;
+  state.counters["tiles_sent"] = sent / n;
+  state.SetLabel("time=changed tiles (plan included), whole=ConvertAll");
+}
+BENCHMARK(BM_ChangedTilesVsWholeScreen)->Arg(5)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- One byte per pixel against two ------------------------------------------
+
+// Both on one thread, with the same streaming stores of pixel pairs, so that
+// only the bytes read differ.
+__attribute__((noinline)) void StreamCells(const Cell* src, std::uint32_t* dst, std::size_t n, const std::uint32_t* table) {
+  for (std::size_t x = 0; x + 16 <= n; x += 16) {
+    std::uint64_t w[4];
+    std::memcpy(w, src + x, sizeof w);
+    auto* line = reinterpret_cast<long long*>(dst + x);
+    for (int k = 0; k < 4; ++k) {
+      _mm_stream_si64(line + 2 * k, static_cast<long long>(std::uint64_t{table[w[k] & 0xFFFF]} |
+                                                           std::uint64_t{table[(w[k] >> 16) & 0xFFFF]} << 32));
+      _mm_stream_si64(line + 2 * k + 1, static_cast<long long>(std::uint64_t{table[(w[k] >> 32) & 0xFFFF]} |
+                                                               std::uint64_t{table[w[k] >> 48]} << 32));
+    }
+  }
+  _mm_sfence();
+}
+
+__attribute__((noinline)) void StreamBytes(const std::uint8_t* src, std::uint32_t* dst, std::size_t n,
+                                           const std::uint32_t* table) {
+  for (std::size_t x = 0; x + 16 <= n; x += 16) {
+    std::uint64_t w[2];
+    std::memcpy(w, src + x, sizeof w);
+    auto* line = reinterpret_cast<long long*>(dst + x);
+    for (int k = 0; k < 2; ++k) {
+      for (int j = 0; j < 4; ++j) {
+        const std::uint64_t pair = std::uint64_t{table[(w[k] >> (16 * j)) & 0xFF]} |
+                                   std::uint64_t{table[(w[k] >> (16 * j + 8)) & 0xFF]} << 32;
+        _mm_stream_si64(line + 4 * k + j, static_cast<long long>(pair));
+      }
+    }
+  }
+  _mm_sfence();
+}
+
+void BM_OneBytePlaneVsCells(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0)) * static_cast<std::size_t>(state.range(1));
+  std::mt19937 rng(99);
+  std::vector<Cell> cells(n);
+  std::vector<std::uint8_t> bytes(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    cells[i] = static_cast<Cell>(rng() % kCellCodeCount);
+    bytes[i] = static_cast<std::uint8_t>(cells[i]);
+  }
+  ColourTable colours;
+  std::vector<std::uint32_t> byteTable(colours.data(), colours.data() + 256);
+  std::vector<std::uint32_t> frame(n + 16);
+  // 64-byte aligned output, as a shared-memory image is.
+  auto* out = reinterpret_cast<std::uint32_t*>((reinterpret_cast<std::uintptr_t>(frame.data()) + 63) & ~std::uintptr_t{63});
+  double cellNanos = 0, byteNanos = 0;
+  for (auto _ : state) {
+    const double c = TimeNanos([&] {
+      StreamCells(cells.data(), out, n, colours.data());
+      benchmark::ClobberMemory();
+    });
+    const double b = TimeNanos([&] {
+      StreamBytes(bytes.data(), out, n, byteTable.data());
+      benchmark::ClobberMemory();
+    });
+    cellNanos += c;
+    byteNanos += b;
+    state.SetIterationTime(b * 1e-9);
+  }
+  const double k = static_cast<double>(state.iterations());
+  state.counters["cells_ns"] = cellNanos / k;
+  state.counters["bytes_ns"] = byteNanos / k;
+  state.counters["bytes/cells"] = byteNanos / cellNanos;
+  state.SetLabel("time=one-byte plane, <1 would favour the plane");
+}
+BENCHMARK(BM_OneBytePlaneVsCells)->Args({1920, 1080})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -173,66 +173,109 @@ void TilePlan::build(const IndexedSurface& cells, const EntrySet& changed, bool 
   down_ = cells.tilesDown();
   width_ = cells.width();
   height_ = cells.height();
+  drawnTop_ = cells.dirtyTop();
+  drawnBottom_ = cells.dirtyBottom();
   const int tiles = across_ * down_;
-  take_.assign(static_cast<std::size_t>(tiles), 0);
+  take_.assign(static_cast<std::size_t>(tiles), kNone);
   count_ = 0;
+  wholeTiles_ = 0;
   pixels_ = 0;
   topRow_ = height_;
   bottomRow_ = -1;
   const bool anyChanged = changed.any();
   for (int t = 0; t < tiles; ++t) {
-    bool take = everything || cells.tileDrawn(t);
-    if (!take && anyChanged) {
-      if (cells.tileStale(t)) cells.setTileEntries(t, cells.scanTile(t));
-      take = cells.tileEntries(t).intersects(changed);
+    std::uint8_t take = everything ? kWholeTile : kNone;
+    if (take == kNone && anyChanged) {
+      if (cells.tileStale(t)) {
+        // A tile drawn since will be converted anyway: all of it, as its
+        // set is unknown. One that settled is counted now, once.
+        if (cells.tileDrawn(t)) {
+          take = kWholeTile;
+        } else {
+          cells.setTileEntries(t, cells.scanTile(t));
+        }
+      }
+      if (take == kNone && cells.tileEntries(t).intersects(changed)) take = kWholeTile;
     }
-    if (!take) continue;
-    take_[static_cast<std::size_t>(t)] = 1;
+    if (take == kNone && cells.tileDrawn(t)) take = kDrawnRows;
+    if (take == kNone) continue;
+    take_[static_cast<std::size_t>(t)] = take;
     ++count_;
-    const int tx = t % across_, ty = t / across_;
-    const int x0 = tx << kTileShift, y0 = ty << kTileShift;
-    const int x1 = std::min(width_, x0 + kTileSize), y1 = std::min(height_, y0 + kTileSize);
+    if (take == kWholeTile) ++wholeTiles_;
+    int y0 = 0, y1 = 0;
+    rowsOf(t, y0, y1);
+    const int x0 = (t % across_) << kTileShift;
+    const int x1 = std::min(width_, x0 + kTileSize);
     pixels_ += static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
     topRow_ = std::min(topRow_, y0);
     bottomRow_ = std::max(bottomRow_, y1 - 1);
   }
 }
 
+void TilePlan::rowsOf(int tile, int& y0, int& y1) const {
+  y0 = (tile / across_) << kTileShift;
+  y1 = std::min(height_, y0 + kTileSize);
+  if (take_[static_cast<std::size_t>(tile)] == kDrawnRows) {
+    y0 = std::max(y0, drawnTop_);
+    y1 = std::min(y1, drawnBottom_ + 1);
+  }
+}
+
+namespace {
+
+// Calls run(tx0, tx1, y0, y1) for each run of selected tiles of one kind
+// along tile row `ty`, with the rows the run needs.
+template <class Run>
+void ForEachRun(const TilePlan& plan, int ty, Run&& run) {
+  const int across = plan.tilesAcross();
+  for (int tx = 0; tx < across;) {
+    const int t = ty * across + tx;
+    if (!plan.selected(t)) {
+      ++tx;
+      continue;
+    }
+    int y0 = 0, y1 = 0;
+    plan.rowsOf(t, y0, y1);
+    const int start = tx;
+    for (++tx; tx < across && plan.selected(ty * across + tx); ++tx) {
+      int b0 = 0, b1 = 0;
+      plan.rowsOf(ty * across + tx, b0, b1);
+      if (b0 != y0 || b1 != y1) break;
+    }
+    if (y0 < y1) run(start, tx, y0, y1);
+  }
+}
+
+}  // namespace
+
 std::vector<CellRect> TilePlan::rectangles(int most) const {
   std::vector<CellRect> out;
-  if (count_ == 0) return out;
+  if (count_ == 0 || topRow_ > bottomRow_) return out;
   if (whole() || most <= 1) {
     out.push_back(CellRect{0, topRow_, width_, bottomRow_ - topRow_ + 1});
     return out;
   }
-  // Runs of the tile row above still open for merging, by their tile span.
+  // Runs of the tile row above still open for merging: their columns and the
+  // bottom of their rectangle.
   struct Open {
-    int tx0, tx1;
+    int x0, x1, bottom;
     std::size_t rect;
   };
   std::vector<Open> above, here;
   for (int ty = 0; ty < down_; ++ty) {
     here.clear();
-    const int y0 = ty << kTileShift;
-    const int y1 = std::min(height_, y0 + kTileSize);
-    for (int tx = 0; tx < across_;) {
-      if (!selected(ty * across_ + tx)) {
-        ++tx;
-        continue;
-      }
-      const int start = tx;
-      while (tx < across_ && selected(ty * across_ + tx)) ++tx;
+    ForEachRun(*this, ty, [&](int tx0, int tx1, int y0, int y1) {
+      const int x0 = tx0 << kTileShift, x1 = std::min(width_, tx1 << kTileShift);
       auto same = std::find_if(above.begin(), above.end(),
-                               [&](const Open& o) { return o.tx0 == start && o.tx1 == tx; });
+                               [&](const Open& o) { return o.x0 == x0 && o.x1 == x1 && o.bottom == y0; });
       if (same != above.end()) {
         out[same->rect].height = y1 - out[same->rect].y;
-        here.push_back(Open{start, tx, same->rect});
+        here.push_back(Open{x0, x1, y1, same->rect});
       } else {
-        const int x0 = start << kTileShift;
-        out.push_back(CellRect{x0, y0, std::min(width_, tx << kTileShift) - x0, y1 - y0});
-        here.push_back(Open{start, tx, out.size() - 1});
+        out.push_back(CellRect{x0, y0, x1 - x0, y1 - y0});
+        here.push_back(Open{x0, x1, y1, out.size() - 1});
       }
-    }
+    });
     std::swap(above, here);
   }
   if (static_cast<int>(out.size()) <= most) return out;
@@ -240,16 +283,14 @@ std::vector<CellRect> TilePlan::rectangles(int most) const {
   // neighbouring rows' spans merged while that keeps within `most`.
   out.clear();
   for (int ty = 0; ty < down_; ++ty) {
-    int first = -1, last = -1;
-    for (int tx = 0; tx < across_; ++tx) {
-      if (!selected(ty * across_ + tx)) continue;
-      if (first < 0) first = tx;
-      last = tx;
-    }
-    if (first < 0) continue;
-    const int x0 = first << kTileShift, y0 = ty << kTileShift;
-    out.push_back(CellRect{x0, y0, std::min(width_, (last + 1) << kTileShift) - x0,
-                           std::min(height_, y0 + kTileSize) - y0});
+    int x0 = width_, x1 = 0, y0 = height_, y1 = 0;
+    ForEachRun(*this, ty, [&](int a, int b, int r0, int r1) {
+      x0 = std::min(x0, a << kTileShift);
+      x1 = std::max(x1, std::min(width_, b << kTileShift));
+      y0 = std::min(y0, r0);
+      y1 = std::max(y1, r1);
+    });
+    if (x0 < x1) out.push_back(CellRect{x0, y0, x1 - x0, y1 - y0});
   }
   while (static_cast<int>(out.size()) > most) {
     std::vector<CellRect> merged;
@@ -281,24 +322,15 @@ void ConvertTiles(const IndexedSurface& cells, const ColourTable& colours, std::
   const int across = plan.tilesAcross();
   const int down = plan.tilesDown();
   const int width = cells.width();
-  const int height = cells.height();
   auto convertTileRows = [&](int firstTileRow, int endTileRow) {
     for (int ty = firstTileRow; ty < endTileRow; ++ty) {
-      const int y0 = ty << kTileShift;
-      const int y1 = std::min(height, y0 + kTileSize);
-      for (int tx = 0; tx < across;) {
-        if (!plan.selected(ty * across + tx)) {
-          ++tx;
-          continue;
-        }
-        const int start = tx;
-        while (tx < across && plan.selected(ty * across + tx)) ++tx;
-        const int x0 = start << kTileShift;
-        const int n = std::min(width, tx << kTileShift) - x0;
+      ForEachRun(plan, ty, [&](int tx0, int tx1, int y0, int y1) {
+        const int x0 = tx0 << kTileShift;
+        const int n = std::min(width, tx1 << kTileShift) - x0;
         for (int y = y0; y < y1; ++y) {
           convert(cells.row(y) + x0, out + static_cast<std::ptrdiff_t>(y) * pitchPixels + x0, n, table);
         }
-      }
+      });
     }
     Fence(stream);
   };

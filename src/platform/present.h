@@ -46,12 +46,16 @@ class TilePlan {
   // own entries brings it back.
   void build(const IndexedSurface& cells, const EntrySet& changed, bool everything);
 
-  bool selected(int tile) const { return take_[static_cast<std::size_t>(tile)] != 0; }
+  bool selected(int tile) const { return take_[static_cast<std::size_t>(tile)] != kNone; }
+  // Rows y0..y1 (exclusive) of a selected tile that need converting: all of
+  // them when it holds a changed entry, else only the rows that were drawn.
+  void rowsOf(int tile, int& y0, int& y1) const;
   int count() const { return count_; }
   int tilesAcross() const { return across_; }
   int tilesDown() const { return down_; }
   bool empty() const { return count_ == 0; }
-  bool whole() const { return count_ == across_ * down_ && count_ > 0; }
+  // Every tile, every row.
+  bool whole() const { return wholeTiles_ == across_ * down_ && count_ > 0; }
   // Cells the selected tiles cover (edge tiles cut to the surface).
   std::int64_t pixels() const { return pixels_; }
   // The selected tiles as rectangles in cells: runs along each tile row,
@@ -63,9 +67,11 @@ class TilePlan {
   int bottomRow() const { return bottomRow_; }
 
  private:
+  static constexpr std::uint8_t kNone = 0, kDrawnRows = 1, kWholeTile = 2;
   std::vector<std::uint8_t> take_;
   int across_ = 0, down_ = 0, width_ = 0, height_ = 0;
-  int count_ = 0;
+  int count_ = 0, wholeTiles_ = 0;
+  int drawnTop_ = 0, drawnBottom_ = -1;  // the surface's drawn rows
   std::int64_t pixels_ = 0;
   int topRow_ = 0, bottomRow_ = -1;
 };

@@ -212,8 +212,9 @@ TEST(TileRecords, FollowRandomDrawingAndSelectExactlyWhatARefreshNeeds) {
   }
 }
 
-// Cases of the plan's rectangles: the tiles they cover, no more and no less,
-// and never more rectangles than asked.
+// Cases of the plan's rectangles: the drawn rows of the tiles they cover (a
+// tile that was only drawn needs no more), no more and no less, and never
+// more rectangles than asked.
 TEST(TileRecords, PlanRectanglesCoverTheSelectedTilesExactly) {
   struct Case {
     const char* name;
@@ -251,7 +252,10 @@ TEST(TileRecords, PlanRectanglesCoverTheSelectedTilesExactly) {
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
         const int n = covered[static_cast<std::size_t>(y) * c.width + x];
-        if (plan.selected(TileOf(s, x, y))) {
+        const int t = TileOf(s, x, y);
+        int y0 = 0, y1 = 0;
+        if (plan.selected(t)) plan.rowsOf(t, y0, y1);
+        if (plan.selected(t) && y >= y0 && y < y1) {
           ASSERT_EQ(n, 1) << "(" << x << ", " << y << ") of a selected tile";
         } else if (c.most >= static_cast<int>(c.drawn.size())) {
           ASSERT_EQ(n, 0) << "(" << x << ", " << y << ") of a tile left out";

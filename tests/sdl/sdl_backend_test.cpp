@@ -667,11 +667,12 @@ TEST_P(SdlWindowsTest, APresentUploadsOnlyWhatChanged) {
     EXPECT_EQ(after.paletteBytes, before.paletteBytes);
     EXPECT_EQ(after.convertedPixels, before.convertedPixels);
   } else if (ConvertsChangedTiles(*backend_)) {
-    // Rows 10..20 lie in the first row of tiles, all of it across.
+    // Rows 10..20 lie in the first row of tiles, all of it across; of those
+    // tiles only the drawn rows are converted.
     const int tilesAcross = (kWidth + auralith::platform::kTileSize - 1) / auralith::platform::kTileSize;
     EXPECT_EQ(after.tilesSent - before.tilesSent, static_cast<std::uint64_t>(tilesAcross));
-    EXPECT_EQ(after.convertedPixels - before.convertedPixels,
-              std::uint64_t{kWidth} * auralith::platform::kTileSize);
+    EXPECT_EQ(after.convertedPixels - before.convertedPixels, kRowCells);
+    EXPECT_EQ(after.rectanglesSent - before.rectanglesSent, 1u);
   } else {
     EXPECT_EQ(after.convertedPixels - before.convertedPixels, kRowCells);
   }
