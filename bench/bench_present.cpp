@@ -271,6 +271,7 @@ void BM_ChangedTilesVsWholeScreen(benchmark::State& state) {
       cells.put(x, y, PaletteCell(tile % 100 + ((x ^ y) & 1) * 100));
     }
   }
+  cells.markAllDirty();
   ColourTable colours;
   std::vector<std::uint32_t> frame(static_cast<std::size_t>(kW) * kH);
   TilePlan plan;

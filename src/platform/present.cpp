@@ -317,7 +317,9 @@ void ConvertTiles(const IndexedSurface& cells, const ColourTable& colours, std::
     return;
   }
   bool stream = false;
-  const RowConverter convert = ConverterFor(plan.pixels(), stream);
+  // Tiles stream whatever their number: a tile's rows are whole cache lines,
+  // and what was just converted goes to the server, not back to us.
+  const RowConverter convert = ConverterFor(std::max(plan.pixels(), kStreamingConversionPixels), stream);
   const std::uint32_t* table = colours.data();
   const int across = plan.tilesAcross();
   const int down = plan.tilesDown();

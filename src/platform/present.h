@@ -14,7 +14,9 @@ namespace auralith::platform {
 // Conversions of at least this many pixels write around the caches: a frame that
 // large would not stay cached for its reader anyway, and skipping the read for
 // ownership of every output line makes a full screen about a third faster.
-// Smaller ones (a few dirty rows) use ordinary stores, so their output stays hot.
+// Smaller ones (a few dirty rows) use ordinary stores, so their output stays
+// hot. ConvertTiles streams always: measured on changed tiles that the
+// server reads next, streaming won at every share.
 inline constexpr std::int64_t kStreamingConversionPixels = std::int64_t{1} << 18;
 // Conversions of at least this many pixels are shared out in bands of rows to
 // the conversion pool's threads (about a 1024 x 512 screen and up); below it
