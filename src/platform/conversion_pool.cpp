@@ -10,7 +10,7 @@
 namespace auralith::platform {
 
 namespace {
-constexpr int kMostThreads = 4;
+constexpr int kMostThreads = 2;
 }  // namespace
 
 struct ConversionPool::State {
@@ -26,11 +26,13 @@ struct ConversionPool::State {
 
 ConversionPool& ConversionPool::shared() {
   static ConversionPool* pool = [] {
-    // Each band streams its own share of memory, so a full screen takes
-    // about 1/n of the time on n threads for a few per cent more CPU
-    // seconds in all. Past four the bands wait on each other's memory
-    // traffic. AURALITH_CONVERSION_THREADS (1..16) overrides, for
-    // measurements.
+    // Each band streams its own share of memory: two halve a full screen's
+    // time. More cut it further (four: about a third at 1920 x 1080) but
+    // each thread then waits on the others' memory traffic and the CPU
+    // seconds per frame grow with them, which the whole saver measured
+    // (Robot Dreams, Planetary Gears: a tenth more CPU with four): not a
+    // trade a screen saver should make. AURALITH_CONVERSION_THREADS (1..16)
+    // overrides, for measurements.
     const unsigned cores = std::thread::hardware_concurrency();
     int threads = std::clamp(static_cast<int>(cores), 1, kMostThreads);
     if (const char* asked = std::getenv("AURALITH_CONVERSION_THREADS")) {

@@ -10,8 +10,8 @@ namespace auralith::platform {
 
 class ConversionPool {
  public:
-  // The pool for the process, made at first use with up to three helper
-  // threads, as the cores allow. Never destroyed: its thread sleeps until the
+  // The pool for the process, made at first use with one helper thread when
+  // there is a second core (AURALITH_CONVERSION_THREADS sets another number). Never destroyed: its thread sleeps until the
   // process ends.
   static ConversionPool& shared();
 
