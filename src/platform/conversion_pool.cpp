@@ -27,12 +27,10 @@ struct ConversionPool::State {
 ConversionPool& ConversionPool::shared() {
   static ConversionPool* pool = [] {
     // Each band streams its own share of memory: two halve a full screen's
-    // time. More cut it further (four: about a third at 1920 x 1080) but
-    // each thread then waits on the others' memory traffic and the CPU
-    // seconds per frame grow with them, which the whole saver measured
-    // (Robot Dreams, Planetary Gears: a tenth more CPU with four): not a
-    // trade a screen saver should make. AURALITH_CONVERSION_THREADS (1..16)
-    // overrides, for measurements.
+    // time. Four cut it to about a third at 1920 x 1080, but the whole saver
+    // used no less CPU with them (rather more, within the noise), and the
+    // wall time two give is already well inside a refresh.
+    // AURALITH_CONVERSION_THREADS (1..16) overrides, for measurements.
     const unsigned cores = std::thread::hardware_concurrency();
     int threads = std::clamp(static_cast<int>(cores), 1, kMostThreads);
     if (const char* asked = std::getenv("AURALITH_CONVERSION_THREADS")) {
