@@ -141,10 +141,10 @@ std::string DrawSomething(IndexedSurface& s, IndexedSurface& other, const Font& 
 // last frame gives what converting every pixel gives.
 TEST(TileRecords, FollowRandomDrawingAndSelectExactlyWhatARefreshNeeds) {
   FontLibrary fonts;
-  FontSpec spec;
-  spec.sizePoints = 14;
-  spec.underline = true;
-  const Font& font = fonts.font(spec, 96);
+  FontSpec style;
+  style.sizePoints = 14;
+  style.underline = true;
+  const Font& font = fonts.font(style, 96);
   for (const auto& [width, height] : std::vector<std::pair<int, int>>{{300, 200}, {64, 64}, {131, 70}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     std::mt19937 rng(static_cast<unsigned>(width * 7919 + height));
