@@ -150,6 +150,22 @@ TEST_P(HostedPresentTest, ShowsExactlyTheCellsAndSendsOnlyTheTilesThatChanged) {
     EXPECT_EQ(backend.tilesSent() - before, step.tiles);
     EXPECT_TRUE(Shows(window, Expected(cells, colours)));
   }
+
+  // The server loses the window's contents (cleared, with an exposure, as
+  // when a window over it goes away): the next poll puts the picture back
+  // from the image, without converting or sending a tile.
+  const std::uint64_t before = backend.tilesSent();
+  window.wipe();
+  const std::vector<std::uint32_t> expected = Expected(cells, colours);
+  bool back = false;
+  for (int attempt = 0; attempt < 200 && !back; ++attempt) {
+    auralith::platform::InputEvent event;
+    EXPECT_FALSE(backend.pollEvent(event)) << "an exposure ends nothing";
+    back = window.grab().pixels == expected;
+    if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(back) << "the exposed window shows the picture again";
+  EXPECT_EQ(backend.tilesSent(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, HostedPresentTest,

@@ -63,6 +63,13 @@ void HostWindow::resize(int width, int height) {
   s.height = height;
 }
 
+void HostWindow::wipe() {
+  State& s = *state_;
+  if (!ready()) return;
+  XClearArea(s.display, s.window, 0, 0, 0, 0, True);
+  XSync(s.display, False);
+}
+
 void HostWindow::destroy() {
   State& s = *state_;
   if (!ready()) return;

@@ -22,6 +22,9 @@ class HostWindow {
   bool ready() const;
   unsigned long id() const;
   void resize(int width, int height);
+  // Clears the whole window to its background and has the server tell its
+  // clients it was exposed, as when something that covered it goes away.
+  void wipe();
   // Destroys the window now (the destructor then does nothing more to it).
   void destroy();
   // What the window shows; empty once destroyed.

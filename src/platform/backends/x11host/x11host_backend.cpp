@@ -16,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -68,6 +69,7 @@ struct X11HostBackend::Impl {
   bool wholeNext = true;  // nothing of this run's image shown yet
   std::uint64_t tilesSent = 0;
   std::uint64_t rectanglesSent = 0;
+  std::uint64_t exposuresShown = 0;
   int width = 0, height = 0;          // of the current run
   int imageWidth = 0, imageHeight = 0;
   int pendingWidth = 0, pendingHeight = 0;  // as the window last reported
@@ -81,6 +83,8 @@ struct X11HostBackend::Impl {
   bool restart = false;
   bool terminateSent = false;
   bool wokeEarly = false;  // a refresh wait ended early since the last pollEvent
+  // The part of the window exposed since it was last shown; empty when x0 >= x1.
+  int exposeX0 = INT_MAX, exposeY0 = INT_MAX, exposeX1 = 0, exposeY1 = 0;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
   void releaseImage() {
@@ -176,6 +180,34 @@ struct X11HostBackend::Impl {
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   }
 
+  // Sends `r` of the image as it stands.
+  void put(const CellRect& r) {
+    if (shmAttached) {
+      XShmPutImage(display, window, gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
+                   static_cast<unsigned>(r.height), False);
+    } else {
+      XPutImage(display, window, gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
+                static_cast<unsigned>(r.height));
+    }
+  }
+
+  // The image holds the whole picture as last shown: what the server lost
+  // goes back from there, with no conversion.
+  void showExposed() {
+    const int x0 = std::max(exposeX0, 0), y0 = std::max(exposeY0, 0);
+    const int x1 = std::min(exposeX1, imageWidth), y1 = std::min(exposeY1, imageHeight);
+    exposeX0 = exposeY0 = INT_MAX;
+    exposeX1 = exposeY1 = 0;
+    if (gone || image == nullptr || wholeNext || x0 >= x1 || y0 >= y1) return;
+    put(CellRect{x0, y0, x1 - x0, y1 - y0});
+    ++exposuresShown;
+    if (shmAttached) {
+      XSync(display, False);
+    } else {
+      XFlush(display);
+    }
+  }
+
   // One rectangle of the image, from 0x00RRGGBB to the visual's layout.
   void remap(const CellRect& r) {
     for (int y = r.y; y < r.y + r.height; ++y) {
@@ -196,7 +228,9 @@ X11HostBackend::X11HostBackend(unsigned long window) : impl_(std::make_unique<Im
   XSetErrorHandler(&countXError);
   s.window = static_cast<::Window>(window);
   // Selected before the size is read, so a destruction in between still arrives.
-  XSelectInput(s.display, s.window, StructureNotifyMask);
+  // Exposures too: only changed tiles are sent, so what the server lost
+  // (a window that covered the host's went away) is sent again from the image.
+  XSelectInput(s.display, s.window, StructureNotifyMask | ExposureMask);
   XWindowAttributes attributes{};
   const int errorsBefore = gXErrors;
   const Status got = XGetWindowAttributes(s.display, s.window, &attributes);
@@ -278,12 +312,18 @@ bool X11HostBackend::pollEvent(InputEvent& event) {
     XNextEvent(s.display, &e);
     if (e.type == DestroyNotify && e.xdestroywindow.window == s.window) {
       s.gone = true;
+    } else if (e.type == Expose && e.xexpose.window == s.window) {
+      s.exposeX0 = std::min(s.exposeX0, e.xexpose.x);
+      s.exposeY0 = std::min(s.exposeY0, e.xexpose.y);
+      s.exposeX1 = std::max(s.exposeX1, e.xexpose.x + e.xexpose.width);
+      s.exposeY1 = std::max(s.exposeY1, e.xexpose.y + e.xexpose.height);
     } else if (e.type == ConfigureNotify && e.xconfigure.window == s.window) {
       s.pendingWidth = e.xconfigure.width;
       s.pendingHeight = e.xconfigure.height;
       if (s.pendingWidth != s.width || s.pendingHeight != s.height) s.restart = true;
     }
   }
+  s.showExposed();
   // Once per run: the end is under way after the first.
   if ((s.gone || s.restart) && !s.terminateSent) {
     s.terminateSent = true;
@@ -336,13 +376,7 @@ void X11HostBackend::present(const IndexedSurface& screen, const ColourTable& co
   const std::vector<CellRect> pieces = s.plan.rectangles(s.shmAttached ? 32 : 64);
   for (const CellRect& r : pieces) {
     if (!s.direct) s.remap(r);
-    if (s.shmAttached) {
-      XShmPutImage(s.display, s.window, s.gc, s.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
-                   static_cast<unsigned>(r.height), False);
-    } else {
-      XPutImage(s.display, s.window, s.gc, s.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.width),
-                static_cast<unsigned>(r.height));
-    }
+    s.put(r);
   }
   s.tilesSent += static_cast<std::uint64_t>(s.plan.count());
   s.rectanglesSent += pieces.size();
