@@ -274,10 +274,18 @@ TEST_P(ScreenHoldEndToEnd, NothingGetsPastTheSaverAndThePasswordStillEndsIt) {
   // The saver mends what was done within a refresh, and checks twice a second.
   std::this_thread::sleep_for(1500ms);
 
-  const ScreenImage after = GrabScreen(d.display);
+  ScreenImage after = GrabScreen(d.display);
   EXPECT_EQ(Count(after, kDesktop), 0) << "the desktop shows";
   EXPECT_EQ(Count(after, kUserWindow), 0) << "the user's window shows";
-  EXPECT_GT(static_cast<int>(after.pixels.size()) - Count(after, 0), 2000) << "the picture is gone, only black is left";
+  // On a loaded machine the picture may still be building up: give it a few
+  // seconds more before calling it gone.
+  const auto drawn = [](const ScreenImage& image) { return static_cast<int>(image.pixels.size()) - Count(image, 0); };
+  for (int i = 0; i < 20 && drawn(after) <= 2000; ++i) {
+    std::this_thread::sleep_for(250ms);
+    after = GrabScreen(d.display);
+    EXPECT_EQ(Count(after, kDesktop) + Count(after, kUserWindow), 0) << "the desktop or the user's window shows";
+  }
+  EXPECT_GT(drawn(after), 2000) << "the picture is gone, only black is left";
   if (probe.growingScreen) {
     EXPECT_EQ(after.width, 1600) << "the screen grew";
   }
