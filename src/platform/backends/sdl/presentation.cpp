@@ -6,6 +6,7 @@
 #include "platform/backends/sdl/gl_painter.h"
 #include "platform/backends/sdl/renderer_painter.h"
 #include "platform/backends/sdl/surface_painter.h"
+#include "platform/backends/sdl/wayland_session.h"
 #include "platform/backends/sdl/x11_direct_rendering.h"
 
 namespace auralith::platform::sdl {
@@ -35,8 +36,9 @@ void Presentation::preferCpuRendering() {
   softwareGl_ = true;
   gpuFailed_ = true;
   // SDL would otherwise put even its software renderer's window surface
-  // through that same OpenGL.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // through that same OpenGL. Wayland has no other way to a window surface:
+  // there the hint would leave none.
+  if (!OnWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 Uint32 Presentation::windowFlags() const {
@@ -44,7 +46,8 @@ Uint32 Presentation::windowFlags() const {
 }
 
 std::unique_ptr<WindowPainter> Presentation::painterFor(SDL_Window* window) {
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) return cpuPainterFor(window);
+  // The flags the window was asked with: SDL on Wayland adds OpenGL to every window.
+  if ((windowFlags() & SDL_WINDOW_OPENGL) == 0) return cpuPainterFor(window);
   if (!gl_) {
     gl_ = GlPresenter::create(window, counters_, why_);
     if (gl_ && gl_->softwareRasterizer() && mode_ == PresentationMode::Automatic) {

@@ -8,6 +8,7 @@
 
 #include "platform/backends/sdl/presentation.h"
 #include "platform/backends/sdl/sdl_handles.h"
+#include "platform/backends/sdl/wayland_session.h"
 
 namespace auralith::platform {
 
@@ -15,6 +16,11 @@ std::string DescribeDisplayPresentation() {
   // A look at the display must not change it: the desktop's saver stays on.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  try {
+    sdl::CheckWaylandBeforeVideo();
+  } catch (const std::exception& e) {
+    return std::string("no display (") + e.what() + ")";
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display (") + SDL_GetError() + ")";
   std::string description;
   try {
@@ -32,6 +38,8 @@ std::string DescribeDisplayPresentation() {
     if (painter) {
       description = painter->name();
       if (!presentation.gpuUnavailable().empty()) description += "; no GPU path: " + presentation.gpuUnavailable();
+      const std::string wayland = sdl::DescribeWaylandSession();
+      if (!wayland.empty()) description += "; " + wayland;
     } else {
       description = std::string("no window (") + SDL_GetError() + ")";
     }

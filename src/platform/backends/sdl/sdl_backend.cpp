@@ -20,6 +20,8 @@
 
 #include "platform/backends/sdl/input_focus.h"
 #include "platform/backends/sdl/sdl_handles.h"
+#include "platform/backends/sdl/wayland_session.h"
+#include "platform/backends/sdl/wayland_toplevels.h"
 #include "platform/backends/sdl/shown_window.h"
 #include "platform/backends/sdl/x11_screen_hold.h"
 #include "platform/real_clock.h"
@@ -52,6 +54,8 @@ class VideoSession {
     // The click that brings a window to the front is a click on it, as on the
     // old desktop; SDL would drop a click that comes with the focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A compositor SDL cannot use gets one line from us, not a crash in SDL.
+    sdl::CheckWaylandBeforeVideo();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
     // With no display at all SDL falls back to drivers that show nothing. A
     // saver nobody can see is a failure, unless someone asked for it by name.
@@ -233,6 +237,9 @@ struct SdlBackend::Impl {
   // On X11, while the saver shows: its hold on the screen. Goes before the
   // windows it holds.
   std::unique_ptr<sdl::X11ScreenHold> hold;
+  // On Wayland the stack is shown as the compositor's toplevels.
+  bool wayland = sdl::OnWayland();
+  sdl::WaylandToplevels toplevels;
 
   explicit Impl(const Options& options) : presentation(chosenPresentation(options)) {
     if (SDL_GetDisplayBounds(0, &primary) != 0) fail("cannot read the display's size");
@@ -250,6 +257,9 @@ struct SdlBackend::Impl {
       if (!cover.renderer) cover.renderer = createRenderer(cover.window.get(), SDL_RENDERER_SOFTWARE);
       if (!cover.renderer) fail("cannot create a renderer for display " + std::to_string(i));
       coverWindows.push_back(std::move(cover));
+    }
+    if (wayland) {
+      for (CoverWindow& cover : coverWindows) sdl::FollowFullScreen(cover.window.get(), true);
     }
     // Printable keys arrive as text, in the keyboard layout the user typed with.
     SDL_StartTextInput();
@@ -325,8 +335,9 @@ struct SdlBackend::Impl {
   // when the target is hidden, gone or released.
   void followGrab() {
     ShownWindow* target = nullptr;
+    const ScreenWindow* wanted = wayland ? toplevels.viewOf(grabTarget) : grabTarget;
     for (const auto& w : shown) {
-      if (grabTarget != nullptr && w->source() == grabTarget && w->shown()) target = w.get();
+      if (wanted != nullptr && w->source() == wanted && w->shown()) target = w.get();
     }
     if (target == grabbed) return;
     releaseGrab();
@@ -402,8 +413,10 @@ struct SdlBackend::Impl {
   bool stackPosition(Uint32 id, int localX, int localY, int& x, int& y, int& window) const {
     for (const auto& w : shown) {
       if (w->id() != id) continue;
-      x = w->stackX(localX);
-      y = w->stackY(localY);
+      if (!wayland || !toplevels.stackPoint(w->source(), localX, localY, x, y)) {
+        x = w->stackX(localX);
+        y = w->stackY(localY);
+      }
       window = static_cast<int>(id);
       return true;
     }
@@ -571,9 +584,10 @@ void SdlBackend::setDesktopScreenSaverEnabled(bool enabled) {
   }
 }
 
-void SdlBackend::presentWindows(const std::vector<ScreenWindow*>& bottomToTop, const ColourTable& colours,
+void SdlBackend::presentWindows(const std::vector<ScreenWindow*>& stack, const ColourTable& colours,
                                 bool paletteChanged) {
   Impl& s = *impl_;
+  const std::vector<ScreenWindow*>& bottomToTop = s.wayland ? s.toplevels.follow(stack, s.scale) : stack;
   bool restack = false;
   // While the saver shows, every window of ours is out of the window manager's
   // reach (nothing can iconify, hide or move it); SDL reads this as it makes one.
@@ -595,6 +609,7 @@ void SdlBackend::presentWindows(const std::vector<ScreenWindow*>& bottomToTop, c
       window = std::make_unique<ShownWindow>(*w, s.primary, s.scale, s.presentation);
     }
     if (window) {
+      if (s.wayland) sdl::PrepareWaylandWindow(window->window(), *w, s.primary, s.scale);
       if (window->follow(*w, colours, paletteChanged)) restack = true;
       // Raised in the stack without being moved or shown.
       if (w->layoutChanged && window->shown()) restack = true;
@@ -612,8 +627,7 @@ void SdlBackend::presentWindows(const std::vector<ScreenWindow*>& bottomToTop, c
     if (gone->shown()) restack = true;
   }
   s.shown = std::move(next);
-  if (s.grabTarget != nullptr &&
-      std::find(bottomToTop.begin(), bottomToTop.end(), s.grabTarget) == bottomToTop.end()) {
+  if (s.grabTarget != nullptr && std::find(stack.begin(), stack.end(), s.grabTarget) == stack.end()) {
     s.grabTarget = nullptr;
   }
   if (s.followCovers()) restack = true;
