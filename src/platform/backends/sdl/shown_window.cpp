@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/backends/sdl/wayland_session.h"
+
 namespace auralith::platform::sdl {
 
 namespace {
@@ -116,6 +118,9 @@ bool ShownWindow::follow(const ScreenWindow& source, const ColourTable& colours,
   bool changed = painter_->update(source.cells, colours, paletteChanged);
   if (!shown_) {
     SDL_ShowWindow(window_.get());
+    // A compositor decides how to arrange a window when its first picture
+    // arrives; on Wayland SDL says too late that its size is fixed.
+    if (OnWayland()) RestateFixedSize(window_.get());
     shown_ = true;
     restack = true;
     changed = true;

@@ -160,6 +160,15 @@ void PinWindowSize(SDL_Window* window, int width, int height) {
   SDL_SetWindowMaximumSize(window, width, height);
 }
 
+void RestateFixedSize(SDL_Window* window) {
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (width <= 0 || height <= 0) return;
+  SDL_SetWindowMaximumSize(window, width, height);
+  SDL_SetWindowMinimumSize(window, width, height);
+}
+
 void PrepareWaylandWindow(SDL_Window* window, const ScreenWindow& source, const SDL_Rect& primary, int uiScale) {
   const bool fullScreen = source.nativeResolution && source.rect == PixelRect{0, 0, primary.w, primary.h};
   FollowFullScreen(window, fullScreen);

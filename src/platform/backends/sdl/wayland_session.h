@@ -56,6 +56,11 @@ void FollowFullScreen(SDL_Window* window, bool fullScreen);
 // new size to the pins, so they move first when the size is to change.
 void PinWindowSize(SDL_Window* window, int width, int height);
 
+// Right after a window is shown, before its first picture: says its fixed
+// size again, now that the compositor has a toplevel to hear it (full-screen
+// windows have none).
+void RestateFixedSize(SDL_Window* window);
+
 // Before `window` follows `source` (a view of WaylandToplevels): the saver
 // asks for full screen, a dialog has its size pinned to its next size.
 void PrepareWaylandWindow(SDL_Window* window, const ScreenWindow& source, const SDL_Rect& primary, int uiScale);
