@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# The real auralith on a headless sway (two outputs), run as an unprivileged
+# user (sway refuses root; as root the suite uses or makes the system user
+# auralith-wayland): the saver covers both outputs with moving metal on every
+# presentation path and ends on SIGTERM, a key and the pointer; the prompt
+# works inside it; the setup dialog floats and writes CONTROL.INI; swayidle
+# starts it; and a compositor without a seat (weston) gets one line, status 1.
+# Exits non-zero when a check fails. AURALITH_KEEP_SCREENSHOTS=DIR keeps the shots.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+BUILD_DIR="${AURALITH_BUILD_DIR:-build}"
+for tool in sway swaymsg swayidle grim wtype weston convert; do
+  command -v "$tool" >/dev/null || { echo "wayland_e2e: $tool is not installed"; exit 1; }
+done
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+fi
+cmake --build "$BUILD_DIR" --target auralith auralith-render auralith-virtual-pointer auralith-wayland-fixture >/dev/null || exit 1
+
+WORK="$(mktemp -d /tmp/auralith-wayland-XXXXXX)"
+chmod 755 "$WORK"
+PIDS=()
+cleanup() {
+  local p
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Who runs the compositor and the program.
+AS=()
+if [ "$(id -u)" -eq 0 ]; then
+  USER_NAME=auralith-wayland
+  if ! getent passwd "$USER_NAME" >/dev/null; then
+    useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$USER_NAME" || exit 1
+  fi
+  AS=(setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --clear-groups)
+  OWNER="$USER_NAME"
+else
+  OWNER="$(id -un)"
+fi
+# The build folder may be out of that user's reach: the binaries go to a folder of their own.
+mkdir -p "$WORK/bin" "$WORK/run" "$WORK/shots"
+cp "$BUILD_DIR/src/auralith" "$BUILD_DIR/tools/auralith-render" "$BUILD_DIR/tests/auralith-virtual-pointer" "$WORK/bin/"
+chmod 755 "$WORK/bin"/*
+chown "$OWNER" "$WORK/run" "$WORK/shots"
+chmod 700 "$WORK/run"
+FIXTURE="$BUILD_DIR/tests/auralith-wayland-fixture"
+
+# Two outputs side by side; a background and title bars in colours the saver never shows.
+W1=960 H1=600 W2=640 H2=480
+LAYOUT_W=$((W1 + W2)) LAYOUT_H=$H1
+cat >"$WORK/sway.conf" <<CONF
+output HEADLESS-1 resolution ${W1}x${H1} position 0 0 bg #ff00ff solid_color
+output HEADLESS-2 resolution ${W2}x${H2} position ${W1} 0 bg #ff00ff solid_color
+client.focused #00ff00 #00ff00 #000000 #00ff00 #00ff00
+client.unfocused #00ff00 #00ff00 #000000 #00ff00 #00ff00
+client.focused_inactive #00ff00 #00ff00 #000000 #00ff00 #00ff00
+CONF
+chmod 644 "$WORK/sway.conf"
+
+failures=0
+pass() { echo "ok: $*"; }
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+check() { local what="$1"; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+
+BASE_ENV=(PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK")
+sessionEnv() { echo "${BASE_ENV[@]}" WAYLAND_DISPLAY="$WAYLAND_SOCKET" SWAYSOCK="$SWAYSOCK_PATH"; }
+# Runs a command as the session's user in the session.
+as_user() { "${AS[@]}" env -i $(sessionEnv) "$@"; }
+
+"${AS[@]}" env -i "${BASE_ENV[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  WLR_HEADLESS_OUTPUTS=2 sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
+PIDS+=("$!")
+for _ in $(seq 100); do
+  WAYLAND_SOCKET="$(cd "$WORK/run" && ls wayland-* 2>/dev/null | grep -v lock | head -1)"
+  SWAYSOCK_PATH="$(ls "$WORK"/run/sway-ipc.*.sock 2>/dev/null | head -1)"
+  [ -n "$WAYLAND_SOCKET" ] && [ -n "$SWAYSOCK_PATH" ] && break
+  sleep 0.1
+done
+if [ -z "$WAYLAND_SOCKET" ] || [ -z "$SWAYSOCK_PATH" ]; then
+  echo "wayland_e2e: sway did not start:"; cat "$WORK/sway.log"; exit 1
+fi
+echo "sway runs on $WAYLAND_SOCKET as $OWNER"
+
+# --- helpers on the running session ---
+shot() { as_user grim -o "$1" "$WORK/shots/$2.png"; }
+colours() { convert "$WORK/shots/$1.png" -format %c histogram:info:-; }
+has_colour() { colours "$1" | grep -qi "$2"; }
+size_is() { [ "$(convert "$WORK/shots/$1.png" -format '%wx%h' info:)" = "$2" ]; }
+differ() { [ "$(compare -metric AE "$WORK/shots/$1.png" "$WORK/shots/$2.png" null: 2>&1)" != 0 ]; }
+all_black() { [ "$(colours "$1" | wc -l)" -eq 1 ] && has_colour "$1" '#000000'; }
+# sway's view of auralith's windows: "type fullscreen_mode border inhibit_idle x y w h" a line.
+views() {
+  as_user swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("app_id") == "auralith":
+        r = n["rect"]
+        print(n["type"], n.get("fullscreen_mode"), n.get("border"), n.get("inhibit_idle"), r["x"], r["y"], r["width"], r["height"])
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))'
+}
+wait_views() {  # until sway shows auralith's windows (or 10 s)
+  local i
+  for i in $(seq 100); do [ -n "$(views)" ] && return 0; sleep 0.1; done
+  return 1
+}
+# Ends within 10 s with status $2.
+ends_with() {
+  local pid="$1" want="$2" i
+  for i in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; local got=$?; [ "$got" -eq "$want" ]; return; fi
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  return 1
+}
+pointer() { as_user "$WORK/bin/auralith-virtual-pointer" "$LAYOUT_W" "$LAYOUT_H" "$@"; }
+new_config() {
+  rm -rf "$WORK/config"
+  mkdir -p "$WORK/config/auralith"
+  printf '[Screen Saver.Auralith]\nSaverModule=3\nSaverMetals=7\nSaverSpeed=3\n' >"$WORK/config/auralith/CONTROL.INI"
+  chown -R "$OWNER" "$WORK/config"
+}
+start() {  # auralith ARGS... in the background as $pid, with extra environment in EXTRA
+  # A plain command, not a function, so that $pid is auralith itself (setpriv and env exec it).
+  "${AS[@]}" env -i $(sessionEnv) XDG_CONFIG_HOME="$WORK/config" ${EXTRA:-} "$WORK/bin/auralith" "$@" \
+    >>"$WORK/auralith.log" 2>&1 &
+  pid=$!
+}
+
+# --- what auralith-render --verbose says ---
+verbose="$(as_user "$WORK/bin/auralith-render" --verbose --module 3 --seconds 0.1 --out "$WORK/shots/render.png" 2>&1 >/dev/null)"
+echo "$verbose" | grep 'on display'
+check "--verbose says what the saver does on Wayland" grep -q "on Wayland ($WAYLAND_SOCKET): the saver asks for full screen on the first of 2 outputs" <<<"$verbose"
+check "--verbose says the compositor is kept from idling" grep -q "keeps the compositor from idling" <<<"$verbose"
+
+# --- the saver on each presentation path, each way of ending it ---
+for run in "cpu term" "gpu key" "auto pointer"; do
+  set -- $run
+  mode="$1" ending="$2"
+  new_config
+  EXTRA="AURALITH_PRESENTATION=$mode" start /s
+  wait_views
+  sleep 2
+  shot HEADLESS-1 "saver-$mode-1"; sleep 0.5; shot HEADLESS-1 "saver-$mode-2"; shot HEADLESS-2 "cover-$mode"
+  v="$(views)"
+  check "$mode: the saver runs" kill -0 "$pid"
+  check "$mode: sway shows it full screen, idle inhibited, and the cover: [$v]" \
+    test "$(grep -cE '^[a-z_]+ 1 (none|csd) True' <<<"$v")" -eq 2
+  check "$mode: the whole first output, ${W1}x${H1}" size_is "saver-$mode-1" "${W1}x${H1}"
+  check "$mode: the metal moves" differ "saver-$mode-1" "saver-$mode-2"
+  check "$mode: more than a few colours show" test "$(colours "saver-$mode-1" | wc -l)" -gt 8
+  check "$mode: no pixel of sway's background or title bars" \
+    bash -c "! convert '$WORK/shots/saver-$mode-1.png' -format %c histogram:info:- | grep -qiE '#FF00FF|#00FF00'"
+  check "$mode: the other output is black" all_black "cover-$mode"
+  case "$ending" in
+    term) kill -TERM "$pid" ;;
+    key) as_user wtype -s 800 x ;;
+    pointer) pointer 200,200 600,400 ;;
+  esac
+  check "$mode: ends with status 0 on $ending" ends_with "$pid" 0
+  check "$mode: no window of it is left" test -z "$(views)"
+done
+
+# --- the prompt inside the protected saver ---
+new_config
+"$FIXTURE" control-ini "$WORK/config/auralith" secret && chown -R "$OWNER" "$WORK/config"
+start /s
+wait_views; sleep 1.5
+as_user wtype -s 800 x
+sleep 1
+shot HEADLESS-1 prompt
+check "a key opens the prompt; the saver stays" kill -0 "$pid"
+check "the prompt's title bar shows inside the saver" has_colour prompt '#000080'
+check "the saver is still the only window of the output: [$(views)]" test "$(views | grep -cE '^[a-z_]+ 1 (none|csd)')" -eq 2
+as_user wtype -s 300 secret -k Return
+check "the password ends the saver with status 0" ends_with "$pid" 0
+
+# --- the setup dialog: floats, a click on a module and OK write CONTROL.INI ---
+new_config
+rm -f "$WORK/config/auralith/CONTROL.INI"
+layout="$("$FIXTURE" layout "$W1" "$H1")"
+start /c
+wait_views; sleep 1
+v="$(views)"
+read -r _ _ _ _ dx dy dw dh <<<"$(head -1 <<<"$v")"
+read -r _ fw fh <<<"$(grep '^size' <<<"$layout")"
+check "the dialog floats at its own size, without sway's title bar: [$v]" test "$(head -1 <<<"$v" | cut -d' ' -f1,3)" = "floating_con csd"
+check "the dialog is ${fw}x${fh} as laid out" test "${dw}x${dh}" = "${fw}x${fh}"
+shot HEADLESS-1 setup
+check "the dialog shows its light grey face" has_colour setup '#C0C0C0'
+at() { read -r _ x y <<<"$(grep "^$1 " <<<"$layout")"; echo "$((dx + x)),$((dy + y))"; }
+pointer "$(at module3)" click "$(at ok)" click
+check "OK ends the dialog with status 0" ends_with "$pid" 0
+check "CONTROL.INI has the module clicked" grep -q '^SaverModule=3' "$WORK/config/auralith/CONTROL.INI"
+
+# --- swayidle as the host ---
+new_config
+as_user XDG_CONFIG_HOME="$WORK/config" swayidle -w timeout 1 "$WORK/bin/auralith /s" >>"$WORK/swayidle.log" 2>&1 &
+idle=$!
+PIDS+=("$idle")
+check "swayidle starts the saver once the session is idle" wait_views
+as_user wtype -s 800 x
+ended() { local i; for i in $(seq 100); do [ -z "$(views)" ] && return 0; sleep 0.1; done; return 1; }
+check "a key ends the saver swayidle started" ended
+kill "$idle"; wait "$idle" 2>/dev/null
+
+if [ -n "${AURALITH_KEEP_SCREENSHOTS:-}" ]; then cp "$WORK"/shots/*.png "$AURALITH_KEEP_SCREENSHOTS"/; fi
+kill "${PIDS[0]}"; wait "${PIDS[0]}" 2>/dev/null
+PIDS=()
+
+# --- a compositor without a seat: one line, status 1 ---
+"${AS[@]}" env -i "${BASE_ENV[@]}" weston --backend=headless-backend.so --socket=auralith-seatless --no-config \
+  >"$WORK/weston.log" 2>&1 &
+PIDS+=("$!")
+for _ in $(seq 100); do [ -S "$WORK/run/auralith-seatless" ] && break; sleep 0.1; done
+for args in /s /c; do
+  out="$("${AS[@]}" env -i "${BASE_ENV[@]}" WAYLAND_DISPLAY=auralith-seatless XDG_CONFIG_HOME="$WORK/config" \
+    "$WORK/bin/auralith" $args 2>&1)"
+  status=$?
+  check "seatless weston, $args: status 1 (got $status)" test "$status" -eq 1
+  check "seatless weston, $args: one line naming the missing seat: $out" \
+    test "$(wc -l <<<"$out")" -eq 1 -a -n "$(grep 'offers no wl_seat' <<<"$out")"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- auralith.log"; cat "$WORK/auralith.log" 2>/dev/null
+  echo "wayland_e2e: $failures checks FAILED"
+  exit 1
+fi
+echo "wayland_e2e: all checks passed"
