@@ -16,6 +16,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
 EXTRA_SUITES=(
   scripts/test-web.sh
   scripts/test-windows.sh
+  tests/wayland/wayland_e2e.sh
 )
 SUITE_PIDS=()
 SUITE_NAMES=()

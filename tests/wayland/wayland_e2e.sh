@@ -171,10 +171,13 @@ new_config
 "$FIXTURE" control-ini "$WORK/config/auralith" secret && chown -R "$OWNER" "$WORK/config"
 start /s
 wait_views; sleep 1.5
+shot HEADLESS-1 protected
 as_user wtype -s 800 x
 sleep 1
 shot HEADLESS-1 prompt
 check "a key opens the prompt; the saver stays" kill -0 "$pid"
+check "before the key, no prompt's title bar colour in the picture" \
+  bash -c "! convert '$WORK/shots/protected.png' -format %c histogram:info:- | grep -qi '#000080'"
 check "the prompt's title bar shows inside the saver" has_colour prompt '#000080'
 check "the saver is still the only window of the output: [$(views)]" test "$(views | grep -cE '^[a-z_]+ 1 (none|csd)')" -eq 2
 as_user wtype -s 300 secret -k Return
