@@ -52,11 +52,13 @@ FIXTURE="$BUILD_DIR/tests/auralith-wayland-fixture"
 W1=960 H1=600 W2=640 H2=480
 LAYOUT_W=$((W1 + W2)) LAYOUT_H=$H1
 cat >"$WORK/sway.conf" <<CONF
-output HEADLESS-1 resolution ${W1}x${H1} position 0 0 bg #ff00ff solid_color
-output HEADLESS-2 resolution ${W2}x${H2} position ${W1} 0 bg #ff00ff solid_color
-client.focused #00ff00 #00ff00 #000000 #00ff00 #00ff00
-client.unfocused #00ff00 #00ff00 #000000 #00ff00 #00ff00
-client.focused_inactive #00ff00 #00ff00 #000000 #00ff00 #00ff00
+output HEADLESS-1 resolution ${W1}x${H1} position 0 0 bg #fe01fd solid_color
+output HEADLESS-2 resolution ${W2}x${H2} position ${W1} 0 bg #fe01fd solid_color
+client.focused #12fe34 #12fe34 #000000 #12fe34 #12fe34
+client.unfocused #12fe34 #12fe34 #000000 #12fe34 #12fe34
+client.focused_inactive #12fe34 #12fe34 #000000 #12fe34 #12fe34
+# A key binding of the compositor's, to see whether the saver keeps keys from it.
+bindsym F12 exec touch $WORK/run/binding-ran
 CONF
 chmod 644 "$WORK/sway.conf"
 
@@ -87,9 +89,16 @@ echo "sway runs on $WAYLAND_SOCKET as $OWNER"
 # --- helpers on the running session ---
 shot() { as_user grim -o "$1" "$WORK/shots/$2.png"; }
 colours() { convert "$WORK/shots/$1.png" -format %c histogram:info:-; }
-has_colour() { colours "$1" | grep -qi "$2"; }
+has_colour() { colours "$1" | grep -qiE "$2"; }
+lacks_colour() { ! has_colour "$@"; }
 size_is() { [ "$(convert "$WORK/shots/$1.png" -format '%wx%h' info:)" = "$2" ]; }
 differ() { [ "$(compare -metric AE "$WORK/shots/$1.png" "$WORK/shots/$2.png" null: 2>&1)" != 0 ]; }
+# Shoots output $1 into $2 until colour $3 shows (5 s at most).
+shot_until() {
+  local i
+  for i in $(seq 50); do shot "$1" "$2"; has_colour "$2" "$3" && return 0; sleep 0.1; done
+  return 1
+}
 all_black() { [ "$(colours "$1" | wc -l)" -eq 1 ] && has_colour "$1" '#000000'; }
 # sway's view of auralith's windows: "type fullscreen_mode border inhibit_idle x y w h" a line.
 views() {
@@ -138,6 +147,12 @@ echo "$verbose" | grep 'on display'
 check "--verbose says what the saver does on Wayland" grep -q "on Wayland ($WAYLAND_SOCKET): the saver asks for full screen on the first of 2 outputs" <<<"$verbose"
 check "--verbose says the compositor is kept from idling" grep -q "keeps the compositor from idling" <<<"$verbose"
 
+# The binding runs when nothing holds the keys (else the check below could not fail).
+as_user wtype -s 800 -k F12
+for _ in $(seq 30); do [ -e "$WORK/run/binding-ran" ] && break; sleep 0.1; done
+check "without the saver, F12 runs sway's binding" test -e "$WORK/run/binding-ran"
+rm -f "$WORK/run/binding-ran"
+
 # --- the saver on each presentation path, each way of ending it ---
 for run in "cpu term" "gpu key" "auto pointer"; do
   set -- $run
@@ -154,9 +169,13 @@ for run in "cpu term" "gpu key" "auto pointer"; do
   check "$mode: the whole first output, ${W1}x${H1}" size_is "saver-$mode-1" "${W1}x${H1}"
   check "$mode: the metal moves" differ "saver-$mode-1" "saver-$mode-2"
   check "$mode: more than a few colours show" test "$(colours "saver-$mode-1" | wc -l)" -gt 8
-  check "$mode: no pixel of sway's background or title bars" \
-    bash -c "! convert '$WORK/shots/saver-$mode-1.png' -format %c histogram:info:- | grep -qiE '#FF00FF|#00FF00'"
+  check "$mode: no pixel of sway's background or title bars" lacks_colour "saver-$mode-1" '#FE01FD|#12FE34'
   check "$mode: the other output is black" all_black "cover-$mode"
+  if [ "$mode" = cpu ]; then
+    as_user wtype -s 800 -k F12
+    sleep 0.5
+    check "while the saver runs, the compositor's key bindings get no keys" test ! -e "$WORK/run/binding-ran"
+  fi
   case "$ending" in
     term) kill -TERM "$pid" ;;
     key) as_user wtype -s 800 x ;;
@@ -172,18 +191,15 @@ new_config
 start /s
 wait_views; sleep 1.5
 shot HEADLESS-1 protected
+check "before the key, no prompt's title bar colour in the picture" lacks_colour protected '#000080'
 as_user wtype -s 800 x
-sleep 1
-shot HEADLESS-1 prompt
+check "the prompt's title bar shows inside the saver" shot_until HEADLESS-1 prompt '#000080'
 check "a key opens the prompt; the saver stays" kill -0 "$pid"
-check "before the key, no prompt's title bar colour in the picture" \
-  bash -c "! convert '$WORK/shots/protected.png' -format %c histogram:info:- | grep -qi '#000080'"
-check "the prompt's title bar shows inside the saver" has_colour prompt '#000080'
 check "the saver is still the only window of the output: [$(views)]" test "$(views | grep -cE '^[a-z_]+ 1 (none|csd)')" -eq 2
 as_user wtype -s 300 secret -k Return
 check "the password ends the saver with status 0" ends_with "$pid" 0
 
-# --- the setup dialog: floats, a click on a module and OK write CONTROL.INI ---
+# --- the setup dialog: floats; module, door, metal, speed, about box, password dialog, OK ---
 new_config
 rm -f "$WORK/config/auralith/CONTROL.INI"
 layout="$("$FIXTURE" layout "$W1" "$H1")"
@@ -197,9 +213,36 @@ check "the dialog is ${fw}x${fh} as laid out" test "${dw}x${dh}" = "${fw}x${fh}"
 shot HEADLESS-1 setup
 check "the dialog shows its light grey face" has_colour setup '#C0C0C0'
 at() { read -r _ x y <<<"$(grep "^$1 " <<<"$layout")"; echo "$((dx + x)),$((dy + y))"; }
-pointer "$(at module3)" click "$(at ok)" click
+pointer "$(at module3)" click "$(at door)" click
+sleep 2  # the door slides up
+pointer "$(at copper)" click "$(at speed)" click
+shot HEADLESS-1 options
+check "the door opened on the option panel" differ setup options
+pointer "$(at about)" click
+# The about box's logo is the only yellow in the dialog.
+check "the dialog shows no yellow before the about box" lacks_colour options '#FFFF00'
+check "the about box shows" shot_until HEADLESS-1 about '#FFFF00'
+check "the about box is drawn inside the dialog, which stays sway's only window of ours" test "$(views | wc -l)" -eq 1
+as_user wtype -s 800 -k Return
+closed() {
+  local i
+  for i in $(seq 50); do shot HEADLESS-1 about-closed; has_colour about-closed '#FFFF00' || return 0; sleep 0.1; done
+  return 1
+}
+check "Enter closes the about box" closed
+pointer "$(at lamp)" click "$(at password)" click
+sleep 0.5
+shot HEADLESS-1 change-password
+check "the change-password dialog shows" differ options change-password
+check "it is drawn inside the dialog, still sway's only window of ours" test "$(views | wc -l)" -eq 1
+as_user wtype -s 800 abc -k Tab abc -k Return
+sleep 0.5
+pointer "$(at ok)" click
 check "OK ends the dialog with status 0" ends_with "$pid" 0
-check "CONTROL.INI has the module clicked" grep -q '^SaverModule=3' "$WORK/config/auralith/CONTROL.INI"
+ini="$(cat "$WORK/config/auralith/CONTROL.INI" 2>/dev/null)"
+for key in SaverModule=3 SaverMetals=7 SaverSpeed=3 PWProtected=1 "Password=$("$FIXTURE" encode abc)"; do
+  check "CONTROL.INI has $key" grep -qxF "$key" <<<"$ini"
+done
 
 # --- swayidle as the host ---
 new_config

@@ -2,6 +2,7 @@
 // in shell, from the program's own code.
 //   control-ini FOLDER PASSWORD  writes FOLDER/CONTROL.INI: Neutron Star,
 //                                protected by PASSWORD (encoded as the program stores it)
+//   encode PASSWORD              prints PASSWORD as CONTROL.INI stores it
 //   layout WIDTH HEIGHT          prints the setup dialog's size and where its
 //                                controls' centres sit inside it, one "name x y" a line
 #include <cstdio>
@@ -48,7 +49,14 @@ int PrintLayout(int width, int height) {
       std::printf("%s %d %d\n", name, r.x + r.width / 2, r.y + r.height / 2);
     };
     centre("module3", f.cmdSaver(3));
+    centre("door", f.imgDoorButn);
     centre("ok", f.cmdOK);
+    centre("about", f.cmdAbout);
+    f.LayoutOptions();
+    centre("lamp", f.imgPassWordButn);
+    centre("password", f.cmdPassWord);
+    centre("copper", f.imgMetalButn(0));
+    centre("speed", f.imgSpeedButn);
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
@@ -60,7 +68,13 @@ int PrintLayout(int width, int height) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "control-ini" && argc == 4) return WriteControlIni(argv[2], argv[3]);
+  if (command == "encode" && argc == 3) {
+    std::string text = argv[2];
+    auralith::password::EncodePassword(text);
+    std::printf("%s\n", text.c_str());
+    return 0;
+  }
   if (command == "layout" && argc == 4) return PrintLayout(std::atoi(argv[2]), std::atoi(argv[3]));
-  std::fprintf(stderr, "usage: auralith-wayland-fixture control-ini FOLDER PASSWORD | layout WIDTH HEIGHT\n");
+  std::fprintf(stderr, "usage: auralith-wayland-fixture control-ini FOLDER PASSWORD | encode PASSWORD | layout WIDTH HEIGHT\n");
   return 2;
 }

@@ -138,7 +138,10 @@ std::string DescribeWaylandSession() {
                      std::to_string(outputs) + (outputs == 1 ? " output" : " outputs, the others black") + ", ";
   line += globals.has("zwp_idle_inhibit_manager_v1") ? "keeps the compositor from idling (idle-inhibit)"
                                                      : "cannot keep the compositor from idling (no idle-inhibit)";
-  line += "; no input grab or stacking on Wayland: the prompt draws inside the saver, each dialog is one "
+  line += globals.has("zwp_keyboard_shortcuts_inhibit_manager_v1")
+              ? ", asks for every key while it runs (keyboard-shortcuts-inhibit)"
+              : ", cannot keep keys from the compositor's bindings (no keyboard-shortcuts-inhibit)";
+  line += "; the compositor stacks the windows: the prompt draws inside the saver, each dialog is one "
           "fixed-size window the compositor places, its own dialogs drawn inside it";
   return line;
 }
