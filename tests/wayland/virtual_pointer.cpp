@@ -1,7 +1,8 @@
 // auralith-virtual-pointer: a pointer device of its own on a wlroots
 // compositor, for the end-to-end tests (the headless compositor has none).
 //   auralith-virtual-pointer WIDTH HEIGHT  then steps: X,Y moves there (in a
-//   WIDTHxHEIGHT layout), "click" presses and releases the left button.
+//   WIDTHxHEIGHT layout), "click" presses and releases the left button,
+//   "hold" keeps the device until the program is killed.
 // It waits after making the device, so that clients see the new pointer
 // before anything happens on it, and between steps.
 #include <linux/input-event-codes.h>
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
   usleep(800 * 1000);
   for (int i = 3; i < argc; ++i) {
     const std::string step = argv[i];
+    if (step == "hold") {
+      // Clients keep a pointer for as long as the seat has one; one held all
+      // along spares each step the wait for them to take the new device.
+      for (;;) pause();
+    }
     if (step == "click") {
       zwlr_virtual_pointer_v1_button(pointer, clock++, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
       zwlr_virtual_pointer_v1_frame(pointer);

@@ -86,10 +86,26 @@ if [ -z "$WAYLAND_SOCKET" ] || [ -z "$SWAYSOCK_PATH" ]; then
 fi
 echo "sway runs on $WAYLAND_SOCKET as $OWNER"
 
+# A pointer held for the whole run, as a real seat has one: a client takes a
+# device when the seat first offers it, and input sent the moment a device
+# appears can come before the client has taken it.
+"${AS[@]}" env -i $(sessionEnv) "$WORK/bin/auralith-virtual-pointer" 1 1 hold &
+PIDS+=("$!")
+# The same for the keyboard, but only while one client runs: SDL 2.26 crashes
+# when it starts on a seat whose last keyboard is gone (sway then sends it no
+# keymap), so a held keyboard must not outlive the client it was held for.
+hold_keys() {
+  "${AS[@]}" env -i $(sessionEnv) wtype -s 3600000 -k F24 &
+  keys=$!
+  sleep 1
+}
+release_keys() { kill "$keys" 2>/dev/null; wait "$keys" 2>/dev/null; }
+
 # --- helpers on the running session ---
 shot() { as_user grim -o "$1" "$WORK/shots/$2.png"; }
 colours() { convert "$WORK/shots/$1.png" -format %c histogram:info:-; }
-has_colour() { colours "$1" | grep -qiE "$2"; }
+# Read whole before grep: grep -q quitting early would make convert fail (pipefail).
+has_colour() { local c; c="$(colours "$1")" && grep -qiE "$2" <<<"$c"; }
 lacks_colour() { ! has_colour "$@"; }
 size_is() { [ "$(convert "$WORK/shots/$1.png" -format '%wx%h' info:)" = "$2" ]; }
 differ() { [ "$(compare -metric AE "$WORK/shots/$1.png" "$WORK/shots/$2.png" null: 2>&1)" != 0 ]; }
@@ -148,7 +164,7 @@ check "--verbose says what the saver does on Wayland" grep -q "on Wayland ($WAYL
 check "--verbose says the compositor is kept from idling" grep -q "keeps the compositor from idling" <<<"$verbose"
 
 # The binding runs when nothing holds the keys (else the check below could not fail).
-as_user wtype -s 800 -k F12
+as_user wtype -k F12
 for _ in $(seq 30); do [ -e "$WORK/run/binding-ran" ] && break; sleep 0.1; done
 check "without the saver, F12 runs sway's binding" test -e "$WORK/run/binding-ran"
 rm -f "$WORK/run/binding-ran"
@@ -160,7 +176,8 @@ for run in "cpu term" "gpu key" "auto pointer"; do
   new_config
   EXTRA="AURALITH_PRESENTATION=$mode" start /s
   wait_views
-  sleep 2
+  hold_keys
+  sleep 1
   shot HEADLESS-1 "saver-$mode-1"; sleep 0.5; shot HEADLESS-1 "saver-$mode-2"; shot HEADLESS-2 "cover-$mode"
   v="$(views)"
   check "$mode: the saver runs" kill -0 "$pid"
@@ -172,16 +189,17 @@ for run in "cpu term" "gpu key" "auto pointer"; do
   check "$mode: no pixel of sway's background or title bars" lacks_colour "saver-$mode-1" '#FE01FD|#12FE34'
   check "$mode: the other output is black" all_black "cover-$mode"
   if [ "$mode" = cpu ]; then
-    as_user wtype -s 800 -k F12
+    as_user wtype -k F12
     sleep 0.5
     check "while the saver runs, the compositor's key bindings get no keys" test ! -e "$WORK/run/binding-ran"
   fi
   case "$ending" in
     term) kill -TERM "$pid" ;;
-    key) as_user wtype -s 800 x ;;
+    key) as_user wtype x ;;
     pointer) pointer 200,200 600,400 ;;
   esac
   check "$mode: ends with status 0 on $ending" ends_with "$pid" 0
+  release_keys
   check "$mode: no window of it is left" test -z "$(views)"
 done
 
@@ -189,22 +207,23 @@ done
 new_config
 "$FIXTURE" control-ini "$WORK/config/auralith" secret && chown -R "$OWNER" "$WORK/config"
 start /s
-wait_views; sleep 1.5
+wait_views; hold_keys; sleep 0.5
 shot HEADLESS-1 protected
 check "before the key, no prompt's title bar colour in the picture" lacks_colour protected '#000080'
-as_user wtype -s 800 x
+as_user wtype x
 check "the prompt's title bar shows inside the saver" shot_until HEADLESS-1 prompt '#000080'
 check "a key opens the prompt; the saver stays" kill -0 "$pid"
 check "the saver is still the only window of the output: [$(views)]" test "$(views | grep -cE '^[a-z_]+ 1 (none|csd)')" -eq 2
 as_user wtype -s 300 secret -k Return
 check "the password ends the saver with status 0" ends_with "$pid" 0
+release_keys
 
 # --- the setup dialog: floats; module, door, metal, speed, about box, password dialog, OK ---
 new_config
 rm -f "$WORK/config/auralith/CONTROL.INI"
 layout="$("$FIXTURE" layout "$W1" "$H1")"
 start /c
-wait_views; sleep 1
+wait_views; hold_keys
 v="$(views)"
 read -r _ _ _ _ dx dy dw dh <<<"$(head -1 <<<"$v")"
 read -r _ fw fh <<<"$(grep '^size' <<<"$layout")"
@@ -223,7 +242,7 @@ pointer "$(at about)" click
 check "the dialog shows no yellow before the about box" lacks_colour options '#FFFF00'
 check "the about box shows" shot_until HEADLESS-1 about '#FFFF00'
 check "the about box is drawn inside the dialog, which stays sway's only window of ours" test "$(views | wc -l)" -eq 1
-as_user wtype -s 800 -k Return
+as_user wtype -k Return
 closed() {
   local i
   for i in $(seq 50); do shot HEADLESS-1 about-closed; has_colour about-closed '#FFFF00' || return 0; sleep 0.1; done
@@ -235,10 +254,11 @@ sleep 0.5
 shot HEADLESS-1 change-password
 check "the change-password dialog shows" differ options change-password
 check "it is drawn inside the dialog, still sway's only window of ours" test "$(views | wc -l)" -eq 1
-as_user wtype -s 800 abc -k Tab abc -k Return
+as_user wtype abc -k Tab abc -k Return
 sleep 0.5
 pointer "$(at ok)" click
 check "OK ends the dialog with status 0" ends_with "$pid" 0
+release_keys
 ini="$(cat "$WORK/config/auralith/CONTROL.INI" 2>/dev/null)"
 for key in SaverModule=3 SaverMetals=7 SaverSpeed=3 PWProtected=1 "Password=$("$FIXTURE" encode abc)"; do
   check "CONTROL.INI has $key" grep -qxF "$key" <<<"$ini"
@@ -250,13 +270,14 @@ as_user XDG_CONFIG_HOME="$WORK/config" swayidle -w timeout 1 "$WORK/bin/auralith
 idle=$!
 PIDS+=("$idle")
 check "swayidle starts the saver once the session is idle" wait_views
-as_user wtype -s 800 x
+sleep 1
+as_user wtype -s 1000 x
 ended() { local i; for i in $(seq 100); do [ -z "$(views)" ] && return 0; sleep 0.1; done; return 1; }
 check "a key ends the saver swayidle started" ended
 kill "$idle"; wait "$idle" 2>/dev/null
 
 if [ -n "${AURALITH_KEEP_SCREENSHOTS:-}" ]; then cp "$WORK"/shots/*.png "$AURALITH_KEEP_SCREENSHOTS"/; fi
-kill "${PIDS[0]}"; wait "${PIDS[0]}" 2>/dev/null
+for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
 PIDS=()
 
 # --- a compositor without a seat: one line, status 1 ---
