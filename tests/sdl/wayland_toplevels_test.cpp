@@ -136,11 +136,11 @@ TEST(WaylandCompositorCheck, NamesEveryMissingGlobalInOneLine) {
   } cases[] = {
       {all, ""},
       {{"wl_compositor", "wl_shm", "xdg_wm_base", "wl_output"},
-       "display: the Wayland compositor on wayland-9 offers no wl_seat (a seat, for keyboard and pointer); auralith "
-       "needs it"},
+       "display: the Wayland compositor on wayland-9 offers no wl_seat (a seat, for keyboard and pointer), which "
+       "auralith needs"},
       {{"wl_compositor", "wl_seat"},
        "display: the Wayland compositor on wayland-9 offers no wl_shm (shared-memory buffers), xdg_wm_base (the "
-       "desktop shell, for windows); auralith needs it"},
+       "desktop shell, for windows), which auralith needs"},
   };
   for (const Case& c : cases) {
     const std::string line = WaylandProblem(WaylandGlobals{c.offered}, "wayland-9");

@@ -100,7 +100,7 @@ std::string WaylandProblem(const WaylandGlobals& globals, const std::string& soc
     missing += std::string(need.name) + " (" + need.role + ")";
   }
   if (missing.empty()) return {};
-  return "display: the Wayland compositor on " + socket + " offers no " + missing + "; auralith needs it";
+  return "display: the Wayland compositor on " + socket + " offers no " + missing + ", which auralith needs";
 }
 
 bool WaylandWillBeUsed() {
@@ -134,8 +134,10 @@ std::string DescribeWaylandSession() {
   std::string why;
   readGlobals(globals, why);
   const int outputs = std::max(1, SDL_GetNumVideoDisplays());
-  std::string line = "on Wayland (" + socketName() + "): the saver asks for full screen on the first of " +
-                     std::to_string(outputs) + (outputs == 1 ? " output" : " outputs, the others black") + ", ";
+  std::string line = "on Wayland (" + socketName() + "): the saver asks for full screen on " +
+                     (outputs == 1 ? std::string("the one output")
+                                   : "the first of " + std::to_string(outputs) + " outputs, the others black") +
+                     ", ";
   line += globals.has("zwp_idle_inhibit_manager_v1") ? "keeps the compositor from idling (idle-inhibit)"
                                                      : "cannot keep the compositor from idling (no idle-inhibit)";
   line += globals.has("zwp_keyboard_shortcuts_inhibit_manager_v1")
