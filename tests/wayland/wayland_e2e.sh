@@ -162,6 +162,13 @@ verbose="$(as_user "$WORK/bin/auralith-render" --verbose --module 3 --seconds 0.
 echo "$verbose" | grep 'on display'
 check "--verbose says what the saver does on Wayland" grep -q "on Wayland ($WAYLAND_SOCKET): the saver asks for full screen on the first of 2 outputs" <<<"$verbose"
 check "--verbose says the compositor is kept from idling" grep -q "keeps the compositor from idling" <<<"$verbose"
+# Each presentation asked for is the one used (SDL makes every Wayland window an OpenGL one).
+for run in "cpu:shows its windows by cpu conversion" "gpu:shows its windows by gpu palette look-up" \
+           "auto:shows its windows by cpu conversion (window surface); no GPU path: OpenGL draws on the CPU"; do
+  said="$(as_user AURALITH_PRESENTATION="${run%%:*}" "$WORK/bin/auralith-render" --verbose --module 3 --seconds 0.1 \
+    --out "$WORK/shots/render.png" 2>&1 >/dev/null)"
+  check "AURALITH_PRESENTATION=${run%%:*}: --verbose says it ${run#*:}" grep -qF "${run#*:}" <<<"$said"
+done
 
 # The binding runs when nothing holds the keys (else the check below could not fail).
 as_user wtype -k F12
