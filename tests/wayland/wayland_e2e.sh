@@ -68,6 +68,10 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 check() { local what="$1"; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 
 BASE_ENV=(PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK")
+# A sanitizer build (AURALITH_BUILD_DIR=build-sanitize) keeps its options.
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  [ -n "${!name:-}" ] && BASE_ENV+=("$name=${!name}")
+done
 sessionEnv() { echo "${BASE_ENV[@]}" WAYLAND_DISPLAY="$WAYLAND_SOCKET" SWAYSOCK="$SWAYSOCK_PATH"; }
 # Runs a command as the session's user in the session.
 as_user() { "${AS[@]}" env -i $(sessionEnv) "$@"; }
