@@ -276,16 +276,22 @@ for key in SaverModule=3 SaverMetals=7 SaverSpeed=3 PWProtected=1 "Password=$("$
 done
 
 # --- swayidle as the host ---
+# A plain command as swayidle USER-ARGS..., in the background as $idle.
+swayidle_bg() {
+  # Without -w: swayidle then never blocks on the saver and always hears its SIGTERM.
+  "${AS[@]}" env -i $(sessionEnv) XDG_CONFIG_HOME="$WORK/config" swayidle "$@" >>"$WORK/swayidle.log" 2>&1 &
+  idle=$!
+  PIDS+=("$idle")
+}
 new_config
-as_user XDG_CONFIG_HOME="$WORK/config" swayidle -w timeout 1 "$WORK/bin/auralith /s" >>"$WORK/swayidle.log" 2>&1 &
-idle=$!
-PIDS+=("$idle")
+swayidle_bg timeout 1 "$WORK/bin/auralith /s"
 check "swayidle starts the saver once the session is idle" wait_views
+# swayidle goes first, so that it starts no second saver once this one ended.
+kill "$idle"; ends_with "$idle" 0 || true
 sleep 1
 as_user wtype -s 1000 x
 ended() { local i; for i in $(seq 100); do [ -z "$(views)" ] && return 0; sleep 0.1; done; return 1; }
 check "a key ends the saver swayidle started" ended
-kill "$idle"; wait "$idle" 2>/dev/null
 
 if [ -n "${AURALITH_KEEP_SCREENSHOTS:-}" ]; then cp "$WORK"/shots/*.png "$AURALITH_KEEP_SCREENSHOTS"/; fi
 for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
