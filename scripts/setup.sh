@@ -17,7 +17,7 @@ TEST_PACKAGES=(
   xvfb xdotool x11-utils x11-xserver-utils xserver-xephyr xscreensaver openbox
   lintian desktop-file-utils dpkg-dev fakeroot file binutils
   g++-mingw-w64-x86-64-posix wine wine64 imagemagick zip
-  sway swayidle grim wtype weston imagemagick python3
+  sway swayidle grim wtype weston python3
 )
 
 PACKAGES=("${BUILD_PACKAGES[@]}")
