@@ -17,6 +17,7 @@
 
 #include "app/run.h"
 #include "modules/drawing.h"
+#include "modules/module_table.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/present.h"
@@ -164,7 +165,7 @@ Options parse(int argc, char** argv) {
       return static_cast<int>(*v);
     };
     if (arg == "--module") {
-      const auto module = recording::ModuleByNameOrNumber(value);
+      const auto module = modules::ModuleByNameOrNumber(value);
       if (!module) usageError("bad value for --module: " + std::string(value) + " (0..12 or a module's name)");
       o.job.module = *module;
     } else if (arg == "--metals") o.job.metals = intIn(0, 99);

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "modules/module_table.h"
 #include "platform/profile/profile.h"
-#include "recording/render_job.h"
 #include "settings/settings.h"
 
 namespace auralith::app {
@@ -85,7 +85,7 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& words, 
     if (Is(word, "window-id")) {
       windowText = value;
     } else if (Is(word, "module")) {
-      result.request.module = recording::ModuleByNameOrNumber(value);
+      result.request.module = modules::ModuleByNameOrNumber(value);
       if (!result.request.module) error = "bad value for " + word + ": " + value + " (0..12 or a module's name)";
     } else if (Is(word, "metals")) {
       result.request.metals = DigitIn(value, 1, 7);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "modules/module_context.h"
@@ -17,6 +18,10 @@ inline constexpr std::array<std::string_view, 13> kModuleNames{
 // The routine for module 0..11 (0 picks the fast variant when delayCount is 0);
 // nullptr for any other number, which draws nothing.
 ModuleRoutine RoutineFor(int saverModule, int delayCount);
+
+// A module by number (0..12) or by its name in the setup dialog, in any letter
+// case, with or without the trailing blank two of the names carry.
+std::optional<int> ModuleByNameOrNumber(std::string_view text);
 
 void DrawAlienMachine(ModuleContext& m);
 void DrawAlienMachineFast(ModuleContext& m);

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string_view>
 
 #include "platform/backends/headless/headless_backend.h"
 
@@ -28,9 +26,5 @@ struct RenderJob {
 // Writes the job's module, metals and speed into CONTROL.INI in `folder`,
 // where the run will find them; false when the file cannot be written.
 bool WriteRenderSettings(const RenderJob& job, const std::filesystem::path& folder);
-
-// A module by number (0..12) or by its name in the setup dialog, in any letter
-// case, with or without the trailing blank two of the names carry.
-std::optional<int> ModuleByNameOrNumber(std::string_view text);
 
 }  // namespace auralith::recording

@@ -1,13 +1,16 @@
 // Modules chosen by number or by the name the setup dialog shows.
 #include <gtest/gtest.h>
 
-#include "recording/render_job.h"
+#include <optional>
+#include <vector>
+
+#include "modules/module_table.h"
 
 namespace {
 
-using auralith::recording::ModuleByNameOrNumber;
+using auralith::modules::ModuleByNameOrNumber;
 
-TEST(Recording, ModulesByNameOrNumber) {
+TEST(ModuleTable, ModulesByNameOrNumber) {
   struct Case {
     const char* text;
     std::optional<int> module;
