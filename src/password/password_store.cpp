@@ -2,42 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "password/password_codec.h"
-#include "platform/profile/ini_text.h"
-#include "platform/profile/safe_file.h"
+#include "platform/profile/profile.h"
 #include "platform/wipe.h"
 #include "settings/settings.h"
 
 namespace auralith::password {
-namespace {
-
-// Whether everything after the key's "=" up to the end of its line is exactly
-// `expected`. The platform read takes quotes and blanks off and cuts at the
-// read limit and at a NUL; this one sees what it changed.
-bool RawValueIs(const platform::Profile& profile, std::string_view expected) {
-  const std::filesystem::path file = profile.pathOf(settings::IniFile);
-  if (file.empty()) return false;
-  platform::files::ReadResult read = platform::files::ReadRegularFile(file);
-  bool same = false;
-  if (read.status == platform::files::ReadStatus::Ok) {
-    const std::string_view text = read.text;
-    const std::optional<std::string_view> raw =
-        platform::ini::FindValue(text, settings::ScreenSaverSection, settings::PasswordKey);
-    if (raw) {
-      // The value is a view into the text: look at what the reader trimmed around it.
-      const std::size_t begin = static_cast<std::size_t>(raw->data() - text.data());
-      const std::size_t end = begin + raw->size();
-      const bool rightAfterEquals = begin > 0 && text[begin - 1] == '=';
-      const bool toLineEnd = end == text.size() || text[end] == '\r' || text[end] == '\n';
-      same = rightAfterEquals && toLineEnd && SameText(*raw, expected);
-    }
-  }
-  platform::WipeString(read.text);  // the whole file, the password's line with it
-  return same;
-}
-
-}  // namespace
 
 SecretText GetPassword(const platform::Profile& profile) {
   std::string read = settings::ReadPasswordKey(profile);
@@ -48,8 +20,12 @@ SecretText GetPassword(const platform::Profile& profile) {
 
 StoredValue ReadStoredPassword(const platform::Profile& profile) {
   StoredValue stored{GetPassword(profile), false};
+  // Matchable only when the file holds exactly what the read returned: quotes,
+  // blanks or a cut at the read limit would make a typed password never match.
+  const auto spelledAsRead = [&](std::string_view raw) { return SameText(raw, stored.text.view()); };
   stored.matchable = !stored.empty() && ReadsBackAsWritten(stored.text.view()) &&
-                     RawValueIs(profile, stored.text.view());
+                     profile.RawValueSatisfies(settings::ScreenSaverSection, settings::PasswordKey,
+                                               settings::IniFile, spelledAsRead);
   return stored;
 }
 

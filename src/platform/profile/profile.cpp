@@ -7,6 +7,7 @@
 #include "platform/profile/ini_text.h"
 #include "platform/profile/profile_folder.h"
 #include "platform/profile/safe_file.h"
+#include "platform/wipe.h"
 
 namespace auralith::platform {
 namespace {
@@ -63,6 +64,28 @@ std::string Profile::GetPrivateProfileString(std::string_view section, std::stri
                                              std::string_view defaultValue, std::string_view fileName) const {
   std::optional<std::string> value = LookUp(pathOf(fileName), section, key);
   return value ? std::move(*value) : std::string(CleanDefault(defaultValue));
+}
+
+bool Profile::RawValueSatisfies(std::string_view section, std::string_view key, std::string_view fileName,
+                                const std::function<bool(std::string_view raw)>& check) const {
+  const std::filesystem::path file = pathOf(fileName);
+  if (file.empty()) return false;
+  files::ReadResult read = files::ReadRegularFile(file);
+  bool satisfied = false;
+  if (read.status == files::ReadStatus::Ok) {
+    const std::string_view text = read.text;
+    const std::optional<std::string_view> raw = ini::FindValue(text, section, key);
+    if (raw) {
+      // The value is a view into the text: look at what the reader trimmed around it.
+      const std::size_t begin = static_cast<std::size_t>(raw->data() - text.data());
+      const std::size_t end = begin + raw->size();
+      const bool rightAfterEquals = begin > 0 && text[begin - 1] == '=';
+      const bool toLineEnd = end == text.size() || text[end] == '\r' || text[end] == '\n';
+      satisfied = rightAfterEquals && toLineEnd && check(*raw);
+    }
+  }
+  WipeString(read.text);  // the whole file, a secret's line with it
+  return satisfied;
 }
 
 bool Profile::WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,

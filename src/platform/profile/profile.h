@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,15 @@ class Profile {
   std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                       std::string_view defaultValue,
                                       std::string_view fileName) const;
+
+  // Whether the key's value, exactly as the file spells it, passes `check`: the
+  // readers above take quotes and blanks off and cut at their limit, this hands
+  // over everything after the key's "=" up to the end of its line. False without
+  // asking `check` when the file, section or key is missing or the value does not
+  // run from right after the "=" to the line end. The file's text is wiped
+  // afterwards, since the value may be a secret.
+  bool RawValueSatisfies(std::string_view section, std::string_view key, std::string_view fileName,
+                         const std::function<bool(std::string_view raw)>& check) const;
 
   // Sets the key's value verbatim, creating the folder, file, section or key as
   // needed. Returns false when the file could not be written; the old file is then
