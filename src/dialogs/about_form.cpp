@@ -9,7 +9,7 @@
 #include "platform/toolkit/application.h"
 #include "resources/pictures.h"
 #include "settings/settings.h"
-#include "setup/bevel.h"
+#include "platform/toolkit/bevel.h"
 
 namespace auralith::dialogs {
 
@@ -173,10 +173,10 @@ void AboutForm::Form_Load() {
   DrawBackgroundPicture();
   TileBackground(100, 100);
   // Drawn once: the surface keeps them.
-  setup::DrawFormBevel(*this, "raised", 2, 0);
-  setup::DrawFormBevel(*this, "sunken", 2, 4);
-  setup::DrawControlBevel(picAddress, "raised", 1);
-  setup::DrawControlBevel(picAbout, "raised", 1);
+  platform::DrawFormBevel(*this, "raised", 2, 0);
+  platform::DrawFormBevel(*this, "sunken", 2, 4);
+  platform::DrawControlBevel(picAddress, "raised", 1);
+  platform::DrawControlBevel(picAbout, "raised", 1);
 }
 
 void AboutForm::PrintAboutTitle() {

@@ -4,7 +4,7 @@
 
 #include "modules/numeric.h"
 #include "platform/toolkit/application.h"
-#include "setup/bevel.h"
+#include "platform/toolkit/bevel.h"
 
 namespace auralith::dialogs {
 
@@ -72,9 +72,9 @@ void ColourNoticeForm::Form_Load() {
 }
 
 void ColourNoticeForm::Form_Paint() {
-  setup::DrawFormBevel(*this, "raised", 2, 0);
-  setup::DrawFormBevel(*this, "sunken", 2, 4);
-  setup::DrawControlBevel(Label1, "raised", 1);
+  platform::DrawFormBevel(*this, "raised", 2, 0);
+  platform::DrawFormBevel(*this, "sunken", 2, 4);
+  platform::DrawControlBevel(Label1, "raised", 1);
 }
 
 void ColourNoticeForm::cmdOK_Click() { Unload(); }

@@ -7,12 +7,14 @@
 #include "platform/fonts/fitting_font.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/message_box.h"
-#include "setup/bevel.h"
+#include "platform/toolkit/bevel.h"
 
 namespace auralith::setup {
 
 using modules::IDiv;
 using modules::RoundHalfEven;
+using platform::DrawControlBevel;
+using platform::DrawFormBevel;
 using platform::FixedColour;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "setup/bevel.h"
+#include "platform/toolkit/bevel.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,8 @@
 #include "platform/toolkit/form.h"
 #include "support/headless_fixture.h"
 
-namespace auralith::setup {
+namespace auralith::platform {
 namespace {
-
-using platform::BorderStyle;
-using platform::Cell;
-using platform::FixedColour;
-using platform::Form;
-using platform::IndexedSurface;
-using platform::Label;
-using platform::ScaleMode;
 
 constexpr int kTwipsPerPixel = 15;
 const Cell kFace = FixedColour(7);
@@ -43,7 +35,7 @@ const Colours kAllBlack{kBlackCell, kBlackCell};
 // A window with nothing of its own: the routines draw on it as the setup windows do.
 class TestForm : public Form {
  public:
-  TestForm(platform::Application& app, int widthPixels, int heightPixels, BorderStyle border = BorderStyle::None)
+  TestForm(Application& app, int widthPixels, int heightPixels, BorderStyle border = BorderStyle::None)
       : Form(app) {
     SetBorderStyle(border);
     Move(0, 0, widthPixels * kTwipsPerPixel, heightPixels * kTwipsPerPixel);
@@ -83,8 +75,8 @@ std::function<Cell(int, int)> FormFrame(const IndexedSurface& s, std::function<c
 }
 
 // The same around a control occupying pixels (l, t) to (r, b): ring i lies i pixels outside.
-std::function<Cell(int, int)> ControlFrame(platform::Control& c, std::function<const Colours*(int)> ringAt) {
-  const platform::PixelRect p = c.pixelRect();
+std::function<Cell(int, int)> ControlFrame(Control& c, std::function<const Colours*(int)> ringAt) {
+  const PixelRect p = c.pixelRect();
   const int l = p.x, t = p.y, r = p.x + p.width - 1, b = p.y + p.height - 1;
   return [=](int x, int y) {
     const int i = std::max({l - x, x - r, t - y, y - b});
@@ -95,13 +87,13 @@ std::function<Cell(int, int)> ControlFrame(platform::Control& c, std::function<c
 
 struct BevelFixture : ::testing::Test {
   testing::HeadlessPlatform hp{[] {
-    platform::HeadlessBackend::Options o;
+    HeadlessBackend::Options o;
     o.width = 320;
     o.height = 240;
     o.twipsPerPixel = kTwipsPerPixel;
     return o;
   }()};
-  platform::Application app{hp.platform, "/c", false};
+  Application app{hp.platform, "/c", false};
 
   // Owned here so that they outlive the labels the tests hold: a control leaves its form when it goes.
   std::vector<std::unique_ptr<TestForm>> forms;
@@ -292,12 +284,12 @@ TEST_F(BevelFixture, UnknownBorderStyleDrawsNothing) {
 // A small setup-style window: both frames, a sunken panel and a raised label.
 class DemoForm : public Form {
  public:
-  explicit DemoForm(platform::Application& app) : Form(app), title(*this), panel(*this) {
+  explicit DemoForm(Application& app) : Form(app), title(*this), panel(*this) {
     SetBorderStyle(BorderStyle::None);
     Move(40 * kTwipsPerPixel, 30 * kTwipsPerPixel, 240 * kTwipsPerPixel, 160 * kTwipsPerPixel);
     title.setPixelRect({24, 20, 192, 20});
     title.SetCaption("Bevelled label");
-    title.SetAlignment(platform::Alignment::Center);
+    title.SetAlignment(Alignment::Center);
     panel.setPixelRect({24, 56, 192, 76});
     panel.SetBackColor(kFace);
   }
@@ -308,7 +300,7 @@ class DemoForm : public Form {
     DrawControlBevel(panel, "sunken", 2);
   }
   Label title;
-  platform::PictureBox panel;
+  PictureBox panel;
 };
 
 TEST_F(BevelFixture, DemoWindowOnTheScreen) {
@@ -317,7 +309,7 @@ TEST_F(BevelFixture, DemoWindowOnTheScreen) {
   f.Cls();
   f.deliverPaint();
   f.compose();
-  platform::Display& display = hp.platform.display();
+  Display& display = hp.platform.display();
   const IndexedSurface& screen = display.windows().compose(display.screen());
   // The window sits at (40, 30): its outline, raised band, face and sunken band on screen.
   EXPECT_EQ(screen.at(40, 60), kBlackCell);
@@ -331,8 +323,8 @@ TEST_F(BevelFixture, DemoWindowOnTheScreen) {
   EXPECT_EQ(screen.at(40 + 22, 30 + 90), kGrey) << "the panel's sunken band, left edge";
   EXPECT_EQ(screen.at(40 + 217, 30 + 90), kWhite) << "the panel's sunken band, right edge";
   const auto path = std::filesystem::temp_directory_path() / "auralith-bevel-demo.png";
-  EXPECT_TRUE(platform::HeadlessBackend::WritePng(path, screen, display.colours())) << path;
+  EXPECT_TRUE(HeadlessBackend::WritePng(path, screen, display.colours())) << path;
 }
 
 }  // namespace
-}  // namespace auralith::setup
+}  // namespace auralith::platform

@@ -5,7 +5,7 @@
 
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
-#include "setup/bevel.h"
+#include "platform/toolkit/bevel.h"
 
 namespace auralith::testing {
 
@@ -53,9 +53,9 @@ class DemoWindow final : public platform::Form {
     password.SetText("secret");
   }
   void Form_Paint() override {
-    setup::DrawFormBevel(*this, "raised", 2, 0);
-    setup::DrawFormBevel(*this, "sunken", 2, 4);
-    setup::DrawControlBevel(large, "sunken", 1);
+    platform::DrawFormBevel(*this, "raised", 2, 0);
+    platform::DrawFormBevel(*this, "sunken", 2, 4);
+    platform::DrawControlBevel(large, "sunken", 1);
   }
   platform::Label small, large;
   platform::CommandButton normal, bold, disabled, focused;

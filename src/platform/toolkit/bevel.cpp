@@ -1,4 +1,4 @@
-#include "setup/bevel.h"
+#include "platform/toolkit/bevel.h"
 
 #include <algorithm>
 
@@ -6,14 +6,8 @@
 #include "platform/toolkit/control.h"
 #include "platform/toolkit/form.h"
 
-namespace auralith::setup {
-
+namespace auralith::platform {
 namespace {
-
-using platform::Cell;
-using platform::FixedColour;
-using platform::Form;
-using platform::ScaleMode;
 
 constexpr int kMaxDepth = 8;
 constexpr int kMaxInset = 8;
@@ -80,7 +74,7 @@ void DrawFormBevel(Form& window, std::string_view style, int depth, int inset) {
     for (int d = firstDistance; d < firstDistance + depth; ++d) Ring(window, d, d, sw - 1 - d, sh - 1 - d, colours);
   };
   switch (window.borderStyle()) {
-    case platform::BorderStyle::None: {
+    case BorderStyle::None: {
       // A borderless window draws its own black outline on the client edge.
       const Cell black = FixedColour(0);
       window.Line(0, 0, sw, 0, black);
@@ -90,16 +84,16 @@ void DrawFormBevel(Form& window, std::string_view style, int depth, int inset) {
       rings(1 + inset);
       break;
     }
-    case platform::BorderStyle::FixedSingle:
-    case platform::BorderStyle::Sizable:
-    case platform::BorderStyle::FixedDialog:
+    case BorderStyle::FixedSingle:
+    case BorderStyle::Sizable:
+    case BorderStyle::FixedDialog:
       // The window's frame is the outline: the first ring may lie on the client edge.
       rings(inset);
       break;
   }
 }
 
-void DrawControlBevel(platform::Control& control, std::string_view style, int depth) {
+void DrawControlBevel(Control& control, std::string_view style, int depth) {
   depth = std::clamp(depth, 1, kMaxDepth);
   Form& window = control.form();
   PixelDrawing pixels(window);
@@ -114,4 +108,4 @@ void DrawControlBevel(platform::Control& control, std::string_view style, int de
   }
 }
 
-}  // namespace auralith::setup
+}  // namespace auralith::platform

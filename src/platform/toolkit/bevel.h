@@ -5,20 +5,18 @@
 #include <string_view>
 
 namespace auralith::platform {
+
 class Control;
 class Form;
-}  // namespace auralith::platform
-
-namespace auralith::setup {
 
 // Rings inside the client area of `window`, parallel to its edges, `inset`
 // pixels in (0 ... 8). A borderless window also gets its black outline redrawn.
 // `style` is "raised" or "sunken" in any case; anything else draws black.
 // `depth` is the number of rings (1 ... 8).
-void DrawFormBevel(platform::Form& window, std::string_view style, int depth, int inset);
+void DrawFormBevel(Form& window, std::string_view style, int depth, int inset);
 
 // Rings just outside `control`, on the window that holds it; from depth 3 on a
 // black ring closes the band. The control must sit directly on its window.
-void DrawControlBevel(platform::Control& control, std::string_view style, int depth);
+void DrawControlBevel(Control& control, std::string_view style, int depth);
 
-}  // namespace auralith::setup
+}  // namespace auralith::platform
