@@ -429,5 +429,42 @@ TEST(ProfileDirectory, FollowsXdgConfigHomeWhenAbsolute) {
   EXPECT_EQ(Profile::DefaultDirectory(), std::filesystem::path("/home/someone/.config/auralith"));
 }
 
+
+// The raw value is what follows the "=" to the line end, untouched; a value the
+// reader would have to trim or unquote is never handed to the check.
+TEST_F(ProfileTest, RawValueIsHandedOverOnlyWhenTheReaderChangedNothing) {
+  struct Case {
+    const char* file;
+    const char* raw;  // what the check is handed; nullptr: never asked
+  };
+  for (const Case& c : std::vector<Case>{{"[ScreenSaver]\nPassword=ABC\n", "ABC"},
+                                         {"[screensaver]\r\npassword=ABC\r\nOther=1\r\n", "ABC"},
+                                         {"[ScreenSaver]\nPassword=ABC", "ABC"},
+                                         {"[ScreenSaver]\nPassword=\"ABC\"\n", "\"ABC\""},
+                                         {"[ScreenSaver]\nPassword= ABC\n", nullptr},
+                                         {"[ScreenSaver]\nPassword=ABC \n", nullptr},
+                                         {"[ScreenSaver]\nOther=ABC\n", nullptr},
+                                         {"[Other]\nPassword=ABC\n", nullptr}}) {
+    Store(c.file);
+    std::vector<std::string> asked;
+    const bool answer = profile().RawValueSatisfies("ScreenSaver", "Password", kFile, [&](std::string_view raw) {
+      asked.emplace_back(raw);
+      return true;
+    });
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(answer, c.raw != nullptr);
+    EXPECT_EQ(asked, c.raw ? std::vector<std::string>{c.raw} : std::vector<std::string>{});
+  }
+  // The check's own answer is the answer; a missing file or a name reaching
+  // outside the folder never asks.
+  Store("[ScreenSaver]\nPassword=ABC\n");
+  EXPECT_FALSE(profile().RawValueSatisfies("ScreenSaver", "Password", kFile, [](std::string_view) { return false; }));
+  int calls = 0;
+  const auto count = [&](std::string_view) { return ++calls > 0; };
+  EXPECT_FALSE(profile().RawValueSatisfies("ScreenSaver", "Password", "MISSING.INI", count));
+  EXPECT_FALSE(profile().RawValueSatisfies("ScreenSaver", "Password", "../CONTROL.INI", count));
+  EXPECT_EQ(calls, 0);
+}
+
 }  // namespace
 }  // namespace auralith::platform
