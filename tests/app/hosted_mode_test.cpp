@@ -9,10 +9,12 @@
 
 #include "platform/profile/profile.h"
 #include "settings/settings.h"
-#include "support/test_system.h"
+#include "support/temp_folder.h"
 
 namespace auralith::app {
 namespace {
+
+using testing::TempFolder;
 
 TEST(HostedMode, WindowIdsInHexAndDecimal) {
   EXPECT_EQ(ParseWindowId("0x1a00007"), 0x1a00007ul);
@@ -99,25 +101,13 @@ TEST(HostedMode, SettingsWordsByNumberAndNameAndTheirLimits) {
   EXPECT_FALSE(ParseHostedCommandLine({"--root"}, "0x5").request.display);
 }
 
-class Folder {
- public:
-  Folder() {
-    path_ = test_support::MakeTempFolder("auralith-hosted-unit-");
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(HostedMode, OverridesGoIntoACopyAndKeepTheRestOfTheUsersSettings) {
-  Folder user, run;
+  TempFolder user{"auralith-hosted-unit"}, run{"auralith-hosted-unit"};
   const std::string text = "[Screen Saver.Auralith]\r\nSaverModule=4\r\nSaverMetals=2\r\nSaverSpeed=5\r\nAllMetals=1234567890123\r\n";
   std::ofstream(user.path() / "CONTROL.INI", std::ios::binary) << text;
   HostedRequest request;
@@ -133,7 +123,7 @@ TEST(HostedMode, OverridesGoIntoACopyAndKeepTheRestOfTheUsersSettings) {
 }
 
 TEST(HostedMode, OverridesWithoutAUserFile) {
-  Folder user, run;
+  TempFolder user{"auralith-hosted-unit"}, run{"auralith-hosted-unit"};
   HostedRequest request;
   request.metals = 3;
   ASSERT_TRUE(PrepareHostedSettings(request, user.path(), run.path()));

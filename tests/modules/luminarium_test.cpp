@@ -25,12 +25,6 @@ std::vector<Segment> BurstLines(long long cx, long long cy, long long maxX, long
           {cx, cy + i, maxX, cy + 20 * i},         {cx + 2 * i, cy + 2 * i, cx + 2 * i, cy - 2 * i}};
 }
 
-std::size_t CountOps(const std::vector<testing::Call>& calls, const char* op) {
-  std::size_t n = 0;
-  for (const auto& c : calls) n += c.op == op;
-  return n;
-}
-
 TEST(Luminarium, PictureOn640x480IsTheBurstThenTheTwoHalfLenses) {
   ModuleRig rig(640, 480);
   rig.scriptRandom({}, 0.5);
@@ -42,7 +36,7 @@ TEST(Luminarium, PictureOn640x480IsTheBurstThenTheTwoHalfLenses) {
   EXPECT_EQ(calls[0].args, (std::vector<long long>{0, 0, -1}));
   EXPECT_EQ(calls[1].op, "SetRasterMode");
   EXPECT_EQ(calls[1].args, (std::vector<long long>{1}));
-  EXPECT_EQ(CountOps(calls, "WaitDelay"), 0u) << "no step before the first yield";
+  EXPECT_EQ(testing::CountOps(calls, "WaitDelay"), 0u) << "no step before the first yield";
 
   const auto groups = PenGroups(calls);
   ASSERT_EQ(groups.size(), 239u + 119u + 119u);
@@ -191,7 +185,7 @@ TEST(Luminarium, FadeOnlyWhenTheDrawIsAbove09999) {
     ModuleRig rig(16, 12);
     rig.scriptRandom({0.5, 0.5, 0.5, c.draw}, 0.5);
     rig.run(&DrawLuminarium, 2 + 11 * 256);
-    EXPECT_EQ(CountOps(rig.recorder.calls, "WaitDelay"), c.steps) << c.draw;
+    EXPECT_EQ(rig.recorder.count("WaitDelay"), c.steps) << c.draw;
   }
 }
 
@@ -204,8 +198,8 @@ TEST(Luminarium, ARestartFoundAtTheFirstStepClearsThePictureBeforeAnyPaletteStep
   EXPECT_FALSE(rig.values.RestartDrawing);
   ASSERT_FALSE(rig.recorder.calls.empty());
   EXPECT_EQ(rig.recorder.calls.back().op, "ClearWindow");
-  EXPECT_EQ(CountOps(rig.recorder.calls, "WaitDelay"), 0u);
-  EXPECT_GT(CountOps(rig.recorder.calls, "LineTo"), 2000u) << "the picture was drawn first";
+  EXPECT_EQ(rig.recorder.count("WaitDelay"), 0u);
+  EXPECT_GT(rig.recorder.count("LineTo"), 2000u) << "the picture was drawn first";
   const IndexedSurface& screen = rig.hp.platform.display().screen();
   int lit = 0;
   for (int y = 0; y < screen.height(); ++y)

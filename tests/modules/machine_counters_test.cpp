@@ -49,12 +49,6 @@ const Routine kNightmare{
     [](std::vector<double> thirds, double fade) { return Join(thirds, {0.5, fade}); }};
 const Routine* const kRoutines[] = {&kAlien, &kFast, &kNightmare};
 
-std::size_t CountOps(const testing::CallRecorder& rec, const char* op) {
-  std::size_t n = 0;
-  for (const auto& c : rec.calls) n += c.op == op;
-  return n;
-}
-
 TEST(MachineCounters, FirstCallSetsDirectionsCounterTwoDriftsEntriesZeroToTwoAndDrawsNoFigure) {
   struct Thirds { const char* name; std::vector<double> draws; bool moves; };
   const Thirds kThirds[] = {{"all channels (1,2,3)", {0.1, 0.5, 0.9}, true},
@@ -79,8 +73,8 @@ TEST(MachineCounters, FirstCallSetsDirectionsCounterTwoDriftsEntriesZeroToTwoAnd
       // Up to the fade, then one more: the step draw (Alien Machine, fast routine,
       // neither tries a figure at counter 2) or the sweep end (Robot Nightmare).
       EXPECT_EQ(taken, static_cast<int>(script.size()) + 1);
-      EXPECT_EQ(CountOps(rig.recorder, "WaitDelay"), 0u) << "no figure step";
-      EXPECT_EQ(CountOps(rig.recorder, "WindowBox") + CountOps(rig.recorder, "WindowLine"), 0u);
+      EXPECT_EQ(rig.recorder.count("WaitDelay"), 0u) << "no figure step";
+      EXPECT_EQ(rig.recorder.count("WindowBox") + rig.recorder.count("WindowLine"), 0u);
       const auto& after = rig.palette.MetalPalette.entries;
       for (int i = 0; i < 256; ++i) {
         const auto& a = after[static_cast<std::size_t>(i)];
@@ -172,7 +166,7 @@ TEST(MachineCounters, FadeRunsOnlyAboveTheThresholdAndNeverWhenTheCounterBecomes
     probe.red = static_cast<std::uint8_t>(built < 128 ? built + 50 : built - 50);
     rig.run(c.r->routine, 100000);
     ASSERT_TRUE(rig.returned);
-    EXPECT_EQ(CountOps(rig.recorder, "WaitDelay"), 0u);
+    EXPECT_EQ(rig.recorder.count("WaitDelay"), 0u);
     EXPECT_EQ(probe.red == built, c.fades);
   }
 }

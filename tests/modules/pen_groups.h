@@ -57,11 +57,4 @@ inline std::vector<PenGroup> PenGroups(const std::vector<Call>& calls) {
   return groups;
 }
 
-// Index of the first call named `op` at or after `from`; calls.size() if none.
-inline std::size_t FindCall(const std::vector<Call>& calls, const char* op, std::size_t from = 0) {
-  for (std::size_t i = from; i < calls.size(); ++i)
-    if (calls[i].op == op) return i;
-  return calls.size();
-}
-
 }  // namespace auralith::testing

@@ -29,31 +29,6 @@ int YieldsBeforeStep(int speed, int pass, int step = 1) {
   return 1 + 1601 + n + (pass - 1) * (1 + n) + 1 + (step - 1);
 }
 
-std::vector<testing::Call> CallsOf(const testing::CallRecorder& rec, const char* op) {
-  std::vector<testing::Call> out;
-  for (const auto& c : rec.calls)
-    if (c.op == op) out.push_back(c);
-  return out;
-}
-
-struct Drawn {
-  int pen;
-  testing::Call shape;
-};
-std::vector<Drawn> ShapesWithPens(const testing::CallRecorder& rec) {
-  std::vector<Drawn> out;
-  int pen = -1;
-  for (const auto& c : rec.calls) {
-    if (c.op == "CreatePen") pen = static_cast<int>(c.args[0]);
-    else if (c.op == "DeleteObject") pen = -1;
-    else if (c.op == "Arc" || c.op == "Ellipse") {
-      EXPECT_NE(pen, -1) << c.op << " without a pen";
-      out.push_back({pen, c});
-    }
-  }
-  return out;
-}
-
 // 640 x 479: CenterX 319, CenterY 239; rings 227..464, sweep radius 26, sun
 // j = 1..37, planets of radius 89 at distance 137.
 constexpr int kCX = 319, kCY = 239;
@@ -65,9 +40,9 @@ TEST(PlanetaryGears, SceneShapesAndPensStayWithin20To235) {
   const auto objects = rig.hp.platform.gdi().liveObjectCount();
   rig.run(&DrawPlanetaryGears, YieldsBeforeStep(3, 2));  // the scene and one whole pass
   EXPECT_EQ(rig.hp.platform.gdi().liveObjectCount(), objects) << "every pen deleted";
-  EXPECT_EQ(CallsOf(rig.recorder, "WindowPixel").size(), 1u + 1601u);
+  EXPECT_EQ(rig.recorder.callsOf("WindowPixel").size(), 1u + 1601u);
 
-  const auto shapes = ShapesWithPens(rig.recorder);
+  const auto shapes = rig.recorder.shapesWithPens();
   ASSERT_EQ(shapes.size(), static_cast<std::size_t>(kRings + 1257 + kSun + 2 * 1257));
   for (const auto& s : shapes) {
     ASSERT_GE(s.pen, 20);
@@ -120,7 +95,7 @@ TEST(PlanetaryGears, PairingsPlaceThePlanets) {
     script.insert(script.end(), {0.5, 0.5, 0.5, DrawOf(pairing + 1, 3)});
     rig.scriptRandom(script, 0.5);
     rig.run(&DrawPlanetaryGears, YieldsBeforeStep(3, 2));
-    const auto ellipses = CallsOf(rig.recorder, "Ellipse");
+    const auto ellipses = rig.recorder.callsOf("Ellipse");
     ASSERT_EQ(ellipses.size(), static_cast<std::size_t>(kRings + kSun + 2 * 1257));
     std::vector<double> angles{0};  // summed step by step, as the sweep does
     while (angles.size() < 1257) angles.push_back(angles.back() + 0.005);

@@ -17,40 +17,14 @@ constexpr int kCoarseSweep = 1257;   // in steps of 0.005
 
 int SweepArcs(int speed) { return speed == 2 || speed == 3 ? kCoarseSweep : kDenseSweep; }
 
-std::vector<testing::Call> CallsOf(const testing::CallRecorder& rec, const char* op) {
-  std::vector<testing::Call> out;
-  for (const auto& c : rec.calls)
-    if (c.op == op) out.push_back(c);
-  return out;
-}
-
-// The pens in the order they were created, with the shape each one drew.
-struct Drawn {
-  int pen;
-  testing::Call shape;
-};
-std::vector<Drawn> ShapesWithPens(const testing::CallRecorder& rec) {
-  std::vector<Drawn> out;
-  int pen = -1;
-  for (const auto& c : rec.calls) {
-    if (c.op == "CreatePen") pen = static_cast<int>(c.args[0]);
-    else if (c.op == "DeleteObject") pen = -1;
-    else if (c.op == "Arc" || c.op == "Ellipse") {
-      EXPECT_NE(pen, -1) << c.op << " without a pen";
-      out.push_back({pen, c});
-    }
-  }
-  return out;
-}
-
 TEST(Pulsar, TheTwoFastSpeedsSweepCoarselyEveryOtherSettingDensely) {
   for (int speed : {0, 1, 2, 3, 7, -1}) {
     ModuleRig rig(64, 48, speed);
     rig.scriptRandom({}, 0.5);
     // The common yield, one per arc, then the first pass in full.
     rig.run(&DrawPulsar, 1 + SweepArcs(speed) + 1);
-    EXPECT_EQ(CallsOf(rig.recorder, "Arc").size(), static_cast<std::size_t>(SweepArcs(speed))) << "speed " << speed;
-    EXPECT_EQ(CallsOf(rig.recorder, "WaitDelay").size(), 1u) << "speed " << speed;
+    EXPECT_EQ(rig.recorder.callsOf("Arc").size(), static_cast<std::size_t>(SweepArcs(speed))) << "speed " << speed;
+    EXPECT_EQ(rig.recorder.callsOf("WaitDelay").size(), 1u) << "speed " << speed;
   }
 }
 
@@ -58,13 +32,13 @@ TEST(Pulsar, StarsComeAllAtOnceBeforeTheFirstSweepYield) {
   ModuleRig rig(64, 48);
   rig.scriptRandom({0.5, 0.25}, 0.999);
   rig.run(&DrawPulsar, 1);  // stops at the first yield of the sweep
-  const auto pixels = CallsOf(rig.recorder, "WindowPixel");
+  const auto pixels = rig.recorder.callsOf("WindowPixel");
   ASSERT_EQ(pixels.size(), 801u);
   EXPECT_EQ(pixels[0].args, (std::vector<long long>{0, 0, -1}));
   EXPECT_EQ(pixels[1].args, (std::vector<long long>{32, 12, 1})) << "31.5 rounds to even; star 1 in colour 1";
   for (std::size_t i = 1; i <= 800; ++i) EXPECT_EQ(pixels[i].args[2], static_cast<long long>(i % 16)) << i;
   EXPECT_EQ(pixels[800].args, (std::vector<long long>{63, 47, 0}));
-  EXPECT_TRUE(CallsOf(rig.recorder, "Arc").empty());
+  EXPECT_TRUE(rig.recorder.callsOf("Arc").empty());
 }
 
 TEST(Pulsar, SweptRingArcsAndDiscPens) {
@@ -72,7 +46,7 @@ TEST(Pulsar, SweptRingArcsAndDiscPens) {
   ModuleRig rig(640, 600, 3);
   rig.scriptRandom({}, 0.5);
   rig.run(&DrawPulsar, 1 + kCoarseSweep);
-  const auto shapes = ShapesWithPens(rig.recorder);
+  const auto shapes = rig.recorder.shapesWithPens();
   ASSERT_EQ(shapes.size(), static_cast<std::size_t>(kCoarseSweep + 135));
   const double R = 149;
   double a = 0;  // summed step by step, as the loop does: 11 steps make 0.05499.., pen value 5
@@ -157,7 +131,7 @@ TEST(Pulsar, ARestartRequestClearsTheWindowAndReturns) {
   ASSERT_TRUE(rig.returned);
   EXPECT_FALSE(rig.values.RestartDrawing);
   EXPECT_EQ(rig.recorder.calls.back().op, "ClearWindow");
-  EXPECT_TRUE(CallsOf(rig.recorder, "WaitDelay").empty());
+  EXPECT_TRUE(rig.recorder.callsOf("WaitDelay").empty());
   const auto& screen = rig.hp.platform.display().screen();
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(screen.at(x, y), platform::kBlack) << x << "," << y;

@@ -21,13 +21,6 @@ constexpr int kHalfRingPixels = 3142;
 // Yields before the first pass: the common one, 801 stars, every back-half pixel.
 constexpr int kSceneYields = 1 + 801 + 7 * kHalfRingPixels;
 
-std::vector<testing::Call> CallsOf(const testing::CallRecorder& rec, const char* op) {
-  std::vector<testing::Call> out;
-  std::copy_if(rec.calls.begin(), rec.calls.end(), std::back_inserter(out),
-               [&](const testing::Call& c) { return c.op == op; });
-  return out;
-}
-
 // Frequencies 2 and 3, then `fallback` for everything else.
 void ScriptRing(ModuleRig& rig, double fallback, std::vector<double> more = {}) {
   std::vector<double> s{DrawOf(2, 5), DrawOf(3, 5)};
@@ -51,14 +44,14 @@ TEST(Ringworld, OnlyTheTwelveValidFrequencyPairsAreKept) {
       rig.scriptRandom({DrawOf(fx, 5), DrawOf(fy, 5), DrawOf(2, 5), DrawOf(3, 5), 0.5, 0.25}, 0.7);
       rig.run(&DrawRingworld, kSceneYields);
       const int ex = valid ? fx : 2, ey = valid ? fy : 3;
-      const auto stars = CallsOf(rig.recorder, "WindowPixel");
+      const auto stars = rig.recorder.callsOf("WindowPixel");
       ASSERT_EQ(stars.size(), 1u + 801u);
       // The stars take the draws after the accepted pair.
       const std::vector<long long> firstStar =
           valid ? std::vector<long long>{RoundHalfEven(DrawOf(2, 5) * 639), RoundHalfEven(DrawOf(3, 5) * 478), 0}
                 : std::vector<long long>{320, 120, 0};  // 319.5 and 119.5 round to even
       EXPECT_EQ(stars[1].args, firstStar) << fx << "," << fy;
-      const auto pixels = CallsOf(rig.recorder, "SetPixel");
+      const auto pixels = rig.recorder.callsOf("SetPixel");
       ASSERT_EQ(pixels.size(), 2u * 7 * kHalfRingPixels);
       for (int o = -3; o <= 3; ++o) {
         for (int k = 0; k < kHalfRingPixels; k += 7) {

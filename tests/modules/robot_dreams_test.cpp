@@ -14,12 +14,6 @@ using testing::Segment;
 
 using Args = std::vector<long long>;
 
-std::size_t CountOps(const std::vector<Call>& calls, const char* op) {
-  std::size_t n = 0;
-  for (const auto& c : calls) n += c.op == op;
-  return n;
-}
-
 // The (Gap, Reach) pairs of one figure, in drawing order.
 std::vector<std::pair<long long, long long>> FigureSteps(long long firstGap, long long cy) {
   std::vector<std::pair<long long, long long>> steps;
@@ -70,7 +64,7 @@ TEST(RobotDreams, FirstPassFigureOn640x480) {
       }
     }
     EXPECT_EQ(rig.hp.platform.gdi().liveObjectCount(), live);
-    EXPECT_EQ(CountOps(rig.recorder.calls, "WaitDelay"), 1u);
+    EXPECT_EQ(rig.recorder.count("WaitDelay"), 1u);
   }
 }
 
@@ -104,7 +98,7 @@ TEST(RobotDreams, DriftedEntriesTurnGreyWhenRedAndGreenPicksAgree) {
     rig.scriptRandom({c.red, c.green, 0.9, 0.5, 0.5}, 0.5);
     const auto ref = rig.palette.ReferencePalette();
     rig.run(&DrawRobotDreams, 1 + (1 + 10) + 9);  // ten whole passes
-    ASSERT_EQ(CountOps(rig.recorder.calls, "WaitDelay"), 10u);
+    ASSERT_EQ(rig.recorder.count("WaitDelay"), 10u);
     // Pass 10 drifted entries 0..18 (Cycle 18), then rotated them to 1..19.
     const auto& e = rig.palette.MetalPalette.entries;
     int greyEntries = 0, colouredBefore = 0;

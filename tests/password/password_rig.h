@@ -88,7 +88,7 @@ inline platform::InputEvent CharKey(int code, int shift = 0) {
 // A headless platform with the grab recorder in front of its backend.
 struct RecordingPlatform {
   explicit RecordingPlatform(platform::HeadlessBackend::Options options) : headless(options) {}
-  TempDir dir;
+  TempFolder dir;
   platform::HeadlessBackend headless;
   GrabRecorder backend{headless};
   platform::Platform platform{backend, dir.path()};

@@ -17,7 +17,7 @@ namespace auralith::password {
 namespace {
 
 struct PasswordStore : ::testing::Test {
-  testing::TempDir dir;
+  testing::TempFolder dir;
   platform::Profile profile{dir.path()};
 
   void writeIni(const std::string& text) {

@@ -276,7 +276,7 @@ bool ReadPng(const std::filesystem::path& path, int& width, int& height, std::ve
 }
 
 TEST(HeadlessCapture, WritePngMatchesCapture) {
-  testing::TempDir dir;
+  testing::TempFolder dir;
   for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 1}, std::pair{1, 9}, std::pair{300, 2}}) {
     std::mt19937 rng(static_cast<std::uint32_t>(w * 1000 + h));
     IndexedSurface screen(w, h);

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 using auralith::platform::InstanceLock;
 namespace fs = std::filesystem;
 
@@ -23,16 +25,7 @@ namespace {
 
 class InstanceLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "auralith-lock-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ / "auralith.lock";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { path_ = dir_.path() / "auralith.lock"; }
 
   // flock belongs to the open file description, so the competing taker must be
   // another process: a forked child reports the state it found.
@@ -48,7 +41,7 @@ class InstanceLockTest : public ::testing::Test {
     return static_cast<InstanceLock::State>(WEXITSTATUS(status));
   }
 
-  fs::path dir_;
+  auralith::testing::TempFolder dir_{"auralith-lock-test"};
   fs::path path_;
 };
 
@@ -124,7 +117,7 @@ TEST_F(InstanceLockTest, NewLockFileIsPrivateToTheUser) {
 
 TEST_F(InstanceLockTest, UnusableLockFilesAreRefusedWithoutClaimingAnotherCopy) {
   // A symlink planted at the lock's place is not followed, not even to create its target.
-  const fs::path target = dir_ / "target";
+  const fs::path target = dir_.path() / "target";
   fs::create_symlink(target, path_);
   {
     const InstanceLock lock(path_);
@@ -143,7 +136,7 @@ TEST_F(InstanceLockTest, UnusableLockFilesAreRefusedWithoutClaimingAnotherCopy) 
   }
   fs::remove(path_);
 
-  const InstanceLock missingFolder(dir_ / "no-such-folder" / "auralith.lock");
+  const InstanceLock missingFolder(dir_.path() / "no-such-folder" / "auralith.lock");
   EXPECT_EQ(missingFolder.state(), InstanceLock::State::Unavailable);
   EXPECT_FALSE(missingFolder.failure().empty());
 }

@@ -136,8 +136,8 @@ TEST_F(ProfileTest, IntegerParse) {
 TEST_F(ProfileTest, EveryLineEndingIsRead) {
   for (const char* eol : {"\n", "\r\n", "\r"}) {
     Store(std::string("[a]") + eol + "k=1" + eol + "[b]" + eol + "k=2" + eol);
-    EXPECT_EQ(GetInt("a", "k"), 1) << testing::PrintToString(eol);
-    EXPECT_EQ(GetInt("b", "k"), 2) << testing::PrintToString(eol);
+    EXPECT_EQ(GetInt("a", "k"), 1) << ::testing::PrintToString(eol);
+    EXPECT_EQ(GetInt("b", "k"), 2) << ::testing::PrintToString(eol);
   }
   Store("[a]\r\nk=1\r[b]\nk=2");  // mixed, no final line ending
   EXPECT_EQ(GetInt("a", "k"), 1);
@@ -254,7 +254,7 @@ TEST_F(ProfileTest, ValuesAreWrittenVerbatimAndReadTrimmed) {
 TEST_F(ProfileTest, RefusesWhatWouldAddOrBreakLines) {
   Store("[a]\nk=1\n");
   for (const std::string_view value : {std::string_view("1\n[b]"), std::string_view("1\rx=2"), std::string_view("1\0x", 3)}) {
-    EXPECT_FALSE(Put("a", "k", value)) << testing::PrintToString(std::string(value));
+    EXPECT_FALSE(Put("a", "k", value)) << ::testing::PrintToString(std::string(value));
   }
   EXPECT_FALSE(Put("a", "k=j", "1"));
   EXPECT_FALSE(Put("a", "k\nj", "1"));

@@ -1,4 +1,4 @@
-// A fresh temporary folder per test, and whole-file helpers, for tests that go
+// A fresh temporary folder per test (made when the test is), and whole-file helpers, for tests that go
 // through real INI files.
 #pragma once
 
@@ -12,22 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "support/test_system.h"
 
 namespace auralith::test_support {
 
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = MakeTempFolder("auralith-test-");
-    ASSERT_FALSE(root_.empty());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return folder_.path(); }
 
   static void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -47,7 +39,7 @@ class TempDirTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path root_;
+  testing::TempFolder folder_;
 };
 
 // Sets or unsets an environment variable for one scope, then restores it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -51,7 +52,7 @@ ColourTable Palette(int phase) {
 }
 
 TEST(Gif, FramesReadBackAsShownAndOnlyChangedRectanglesAreCoded) {
-  auralith::testing::TempDir dir;
+  auralith::testing::TempFolder dir;
   const auto path = dir.path() / "a.gif";
   const int w = 64, h = 40;
   struct Step {
@@ -95,7 +96,7 @@ TEST(Gif, FramesReadBackAsShownAndOnlyChangedRectanglesAreCoded) {
 }
 
 TEST(Gif, BeyondTwoHundredFiftySixColoursTheMostFrequentStayAndTheRestTakeTheNearest) {
-  auralith::testing::TempDir dir;
+  auralith::testing::TempFolder dir;
   const auto path = dir.path() / "many.gif";
   // 256 palette colours and 15 fixed ones besides black: 272 colours, of which
   // the sixteen fixed ones cover the fewest pixels.
@@ -157,7 +158,7 @@ TEST(Gif, BeyondTwoHundredFiftySixColoursTheMostFrequentStayAndTheRestTakeTheNea
 }
 
 TEST(Gif, TheFileDoesNotDependOnTheCodingThreads) {
-  auralith::testing::TempDir dir;
+  auralith::testing::TempFolder dir;
   const int w = 96, h = 64;
   std::vector<std::filesystem::path> paths;
   std::vector<std::unique_ptr<GifRecorder>> recorders;
@@ -189,7 +190,7 @@ TEST(Gif, DelaysAddUpToTheFrameTimes) {
 }
 
 TEST(Gif, AFileThatCannotBeWrittenIsReported) {
-  auralith::testing::TempDir dir;
+  auralith::testing::TempFolder dir;
   GifRecorder gif(dir.path() / "missing" / "a.gif", 8, 8, GifRecorder::Options{});
   EXPECT_FALSE(gif.ok());
   EXPECT_NE(gif.error().find("a.gif"), std::string::npos) << gif.error();

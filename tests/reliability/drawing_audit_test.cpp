@@ -109,7 +109,7 @@ TEST_P(DrawingAuditOfARun, ARunOfTheSaverPassesTheCheck) {
   job.width = 97;
   job.height = 61;
   job.seconds = 20;
-  testing::TempDir dir;
+  testing::TempFolder dir;
   ASSERT_TRUE(recording::WriteRenderSettings(job, dir.path()));
   platform::HeadlessBackend backend(job.backendOptions());
   platform::Platform platform(backend, dir.path());

@@ -50,14 +50,4 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit, std::chrono::millisecond
   return -1;
 }
 
-TempFolder::TempFolder(const std::string& prefix) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
 }  // namespace auralith::testing

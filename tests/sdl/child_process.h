@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace auralith::testing {
 
 // Starts argv[0] (a path) with this process's environment, where the entries
@@ -20,17 +22,5 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 // within `limit`, else -1 (still running). `took` gets the time it waited.
 int WaitFor(pid_t pid, std::chrono::milliseconds limit, std::chrono::milliseconds* took = nullptr);
 
-// A folder of its own under the temporary directory, removed at the end.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& prefix = "auralith-e2e");
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace auralith::testing

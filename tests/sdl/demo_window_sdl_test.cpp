@@ -21,7 +21,7 @@ using auralith::platform::PackRgb;
 TEST(DemoWindowOnSdl, ShowsTheSameWindowOnTheXServer) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr) GTEST_SKIP() << "no private Xvfb";
-  auralith::testing::TempDir dir;
+  auralith::testing::TempFolder dir;
   auralith::platform::SdlBackend backend;
   auralith::platform::Platform platform(backend, dir.path());
   auralith::platform::Application app(platform, "", false);

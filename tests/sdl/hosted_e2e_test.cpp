@@ -37,20 +37,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 using namespace std::chrono_literals;
 using auralith::testing::HostWindow;
 using auralith::testing::ScreenImage;
+using auralith::testing::TempFolder;
 using auralith::testing::XvfbServer;
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "auralith-hosted-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Ends a process the test started should an assertion leave it running.
 struct Reaper {
@@ -96,7 +84,7 @@ std::string Slurp(const std::filesystem::path& path) {
 
 struct Session {
   XvfbServer x{"800x600x24"};
-  Folder config, runtime;
+  TempFolder config{"auralith-hosted-test"}, runtime{"auralith-hosted-test"};
   std::filesystem::path ini;
   std::vector<std::string> env;
   explicit Session(const std::string& iniText) {
@@ -210,7 +198,7 @@ TEST(HostedEndToEnd, APaletteVisualIsRefusedWithStatusOne) {
   if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
   HostWindow window(x.display(), 100, 100);
   ASSERT_TRUE(window.ready());
-  Folder config;
+  TempFolder config{"auralith-hosted-test"};
   Reaper run{Spawn({AURALITH_BINARY, "--window-id", Hex(window.id())},
                    {"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + config.path().string()})};
   ASSERT_GT(run.pid, 0);

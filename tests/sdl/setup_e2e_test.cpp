@@ -97,7 +97,8 @@ TEST(SetupEndToEnd, ClicksChooseAModuleItsMetalsAndSpeedAndTheSaverDrawsIt) {
   if (!ProgramAvailable("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   XvfbServer x(std::to_string(kW) + "x" + std::to_string(kH) + "x24");
   if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
-  const auto base = std::filesystem::temp_directory_path() / ("auralith-setup-e2e-" + std::to_string(::getpid()));
+  const TempFolder folder("auralith-setup-e2e");  // gone even when an assertion stops the test
+  const std::filesystem::path& base = folder.path();
   std::filesystem::create_directories(base / "config" / "auralith");
   std::filesystem::create_directories(base / "runtime");
   const Layout l = DialogLayout(base / "layout");
@@ -149,7 +150,6 @@ TEST(SetupEndToEnd, ClicksChooseAModuleItsMetalsAndSpeedAndTheSaverDrawsIt) {
   EXPECT_GT(metal, kW * kH / 50);
   ::kill(saver, SIGTERM);
   EXPECT_EQ(WaitFor(saver, 10s), 0);
-  std::filesystem::remove_all(base);
 }
 
 }  // namespace

@@ -27,24 +27,12 @@ using auralith::testing::WaitFor;
 
 using namespace std::chrono_literals;
 using auralith::testing::ProgramAvailable;
+using auralith::testing::TempFolder;
 using auralith::testing::XvfbServer;
 
 const std::string kIni =
     "; the user's own lines\r\n[Screen Saver.Auralith]\r\nSaverModule=3\r\nSaverMetals=7\r\nSaverSpeed=3\r\n"
     "PWProtected=PROTECTED\r\n\r\n[ScreenSaver]\r\nPassword=kiC\r\n[Other]\r\nx=1\r\n";
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "auralith-signal-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,7 +61,7 @@ TEST_P(SignalEndToEnd, EndsWithStatusZeroAndLeavesControlIniWhole) {
   if (c.state == State::PromptOpen && !ProgramAvailable("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   XvfbServer x("640x480x24");
   if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
-  TempFolder config, runtime;
+  TempFolder config{"auralith-signal"}, runtime{"auralith-signal"};
   std::filesystem::create_directories(config.path() / "auralith");
   const std::filesystem::path ini = config.path() / "auralith" / "CONTROL.INI";
   std::string text = kIni;

@@ -25,6 +25,7 @@
 #include "sdl/x_screen.h"
 #include "support/host_settings_xml.h"
 #include "sdl/xvfb_server.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -34,22 +35,9 @@ using namespace std::chrono_literals;
 using auralith::testing::GrabScreen;
 using auralith::testing::ProgramAvailable;
 using auralith::testing::ScreenImage;
+using auralith::testing::TempFolder;
 using auralith::testing::XvfbServer;
 namespace fs = std::filesystem;
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "auralith-xss-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    ::chmod(path_.c_str(), 0755);
-  }
-  ~Folder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -131,7 +119,9 @@ TEST(XScreenSaverEndToEnd, ActivateShowsMovingMetalFromOurHackAndDeactivateEndsI
   for (const std::string& w : auralith::testing::HostWriteBack(parameters, choice)) words += " " + w;
   ASSERT_EQ(words, " --root --module 3 --metals 7 --speed 3");
 
-  Folder home;
+  TempFolder home("auralith-xss");
+  // The hack runs as another user, who must reach the wrapper and settings.
+  ::chmod(home.path().c_str(), 0755);
   fs::create_directories(home.path() / "config" / "auralith");
   std::ofstream(home.path() / "config" / "auralith" / "CONTROL.INI")
       << "[Screen Saver.Auralith]\nSaverModule=0\nSaverMetals=0\nSaverSpeed=0\n";

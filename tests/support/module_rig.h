@@ -10,22 +10,10 @@
 #include "modules/module_context.h"
 #include "palette/metal_palette.h"
 #include "platform/toolkit/end_program.h"
+#include "support/call_trace.h"
 #include "support/headless_fixture.h"
 
 namespace auralith::testing {
-
-struct Call {
-  std::string op;
-  std::vector<long long> args;
-};
-
-class CallRecorder final : public modules::DrawingObserver {
- public:
-  void call(const char* op, std::initializer_list<long long> args) override {
-    calls.push_back(Call{op, std::vector<long long>(args)});
-  }
-  std::vector<Call> calls;
-};
 
 struct ModuleRig {
   ModuleRig(int width, int height, int speed = 3)

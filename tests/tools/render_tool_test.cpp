@@ -40,7 +40,7 @@ Result RunTool(const std::string& args, const std::filesystem::path& home, const
 }
 
 TEST(RenderTool, BadOptionsGetAOneLineReasonAndStatusTwo) {
-  auralith::testing::TempDir home;
+  auralith::testing::TempFolder home;
   struct Case {
     const char* args;
     const char* why;  // the first line, after "auralith-render: "
@@ -93,7 +93,7 @@ TEST(RenderTool, BadOptionsGetAOneLineReasonAndStatusTwo) {
 }
 
 TEST(RenderTool, HelpNamesEveryOptionWithItsLimitsAndVersionIsOneLine) {
-  auralith::testing::TempDir home;
+  auralith::testing::TempFolder home;
   const Result help = RunTool("--help", home.path());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
@@ -109,7 +109,7 @@ TEST(RenderTool, HelpNamesEveryOptionWithItsLimitsAndVersionIsOneLine) {
 
 // Every file the tool writes is checked: the picture, the recording and the trace.
 TEST(RenderTool, AFileThatCannotBeWrittenEndsWithStatusOneAndItsName) {
-  auralith::testing::TempDir home;
+  auralith::testing::TempFolder home;
   const std::string png = (home.path() / "x.png").string();
   const std::string missing = (home.path() / "no" / "such" / "folder").string();
   struct Case {
@@ -131,7 +131,7 @@ TEST(RenderTool, AFileThatCannotBeWrittenEndsWithStatusOneAndItsName) {
 // The estimate comes before the run: a folder that does not exist lets the
 // test see it without writing hundreds of megabytes.
 TEST(RenderTool, AGifEstimatedAboveFiftyMegabytesGetsAWarningFirst) {
-  auralith::testing::TempDir home;
+  auralith::testing::TempFolder home;
   const std::string gif = (home.path() / "no" / "x.gif").string();
   struct Case {
     const char* args;
@@ -157,7 +157,7 @@ TEST(RenderTool, AGifEstimatedAboveFiftyMegabytesGetsAWarningFirst) {
 }
 
 TEST(RenderTool, WritesThePictureAndATraceOfTheFirstCycleInOrder) {
-  auralith::testing::TempDir home;
+  auralith::testing::TempFolder home;
   const auto png = home.path() / "x.png";
   const auto trace = home.path() / "x.jsonl";
   const Result r = RunTool("--module 3 --seconds 5 --out '" + png.string() + "' --trace '" + trace.string() + "'", home.path());
@@ -204,7 +204,7 @@ TEST(RenderTool, WritesThePictureAndATraceOfTheFirstCycleInOrder) {
 }
 
 TEST(RenderTool, TheSameSeedGivesTheSamePicture) {
-  auralith::testing::TempDir home;
+  auralith::testing::TempFolder home;
   const auto a = home.path() / "a.png", b = home.path() / "b.png";
   ASSERT_EQ(RunTool("--module 8 --seconds 2 --size 320x240 --seed 1234 --out '" + a.string() + "'", home.path()).status, 0);
   ASSERT_EQ(RunTool("--module 8 --seconds 2 --size 320x240 --seed 1234 --out '" + b.string() + "'", home.path()).status, 0);
@@ -229,7 +229,7 @@ std::string ArgsFor(const auralith::recording::RenderJob& job, int fps) {
 // before the first.
 std::vector<Pixels> ScreensAtSampleTimes(const auralith::recording::RenderJob& job, int fps, double from = 0) {
   using namespace auralith;
-  auralith::testing::TempDir dir;
+  auralith::testing::TempFolder dir;
   EXPECT_TRUE(recording::WriteRenderSettings(job, dir.path()));
   platform::HeadlessBackend backend(job.backendOptions());
   platform::Platform platform(backend, dir.path());
@@ -263,7 +263,7 @@ TEST(RenderTool, AGifOfARunDecodesToTheScreensTheRunShowedAtEverySample) {
   for (const Case& c : std::vector<Case>{{3, 7, 20, 3, 0}, {0, 7, 20, 3, 0}, {9, 4, 20, 2, 0}, {8, 7, 7, 2.5, 0},
                                          {5, 7, 10, 3, 1.5}, {3, 7, 20, 2.5, 1.03}}) {
     SCOPED_TRACE("module " + std::to_string(c.module) + " at " + std::to_string(c.fps) + " fps");
-    auralith::testing::TempDir home;
+    auralith::testing::TempFolder home;
     auralith::recording::RenderJob job;
     job.module = c.module;
     job.metals = c.metals;
@@ -319,7 +319,7 @@ Pixels ReadPng(const std::filesystem::path& path, int& width, int& height) {
 }
 
 TEST(RenderTool, AFolderGetsOneNumberedPicturePerSample) {
-  auralith::testing::TempDir home;
+  auralith::testing::TempFolder home;
   auralith::recording::RenderJob job;
   job.module = 7;
   job.width = 120;
@@ -347,7 +347,7 @@ TEST(RenderTool, AFolderGetsOneNumberedPicturePerSample) {
 }
 
 TEST(RenderTool, NamesAndNumbersSelectTheSameModule) {
-  auralith::testing::TempDir home;
+  auralith::testing::TempFolder home;
   const std::vector<std::vector<std::string>> groups = {
       {"3", "'Neutron Star'", "'neutron star'", "'NEUTRON STAR'"},
       {"5", "'Robot Nightmare'", "'robot nightmare '"},
@@ -377,7 +377,7 @@ TEST(RenderTool, NamesAndNumbersSelectTheSameModule) {
 // --verbose is the one place the choice of presentation is printed; without
 // it nothing is said of it, and without a display it says so.
 TEST(RenderTool, VerboseTellsHowFramesAreShownAndNothingElseDoes) {
-  auralith::testing::TempDir home;
+  auralith::testing::TempFolder home;
   const std::string out = " --out '" + (home.path() / "x.png").string() + "'";
   const Result quiet = RunTool("--seconds 1 --quiet" + out, home.path());
   EXPECT_EQ(quiet.status, 0);
