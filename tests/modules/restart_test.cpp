@@ -3,6 +3,7 @@
 // the whole saver with a real CONTROL.INI.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,8 @@ struct RestartCase {
   int module;
   int speed;
 };
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << ModuleName(c.module) << " speed " << c.speed; }
 
 class RefusedPassword : public ::testing::TestWithParam<RestartCase> {};
 

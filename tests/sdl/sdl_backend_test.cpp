@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -370,6 +371,8 @@ struct Painting {
   const char* renderDriver;  // SDL_RENDER_DRIVER, null for SDL's own choice
   const char* presentation;  // AURALITH_PRESENTATION
 };
+
+void PrintTo(const Painting& p, std::ostream* os) { *os << p.name; }
 
 class SdlWindowsTest : public ::testing::TestWithParam<Painting> {
  protected:

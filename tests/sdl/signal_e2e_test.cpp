@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,13 +47,17 @@ struct Case {
   State state;
 };
 
-std::string Name(const ::testing::TestParamInfo<Case>& info) {
-  const char* signal = info.param.signal == SIGTERM ? "SIGTERM" : info.param.signal == SIGINT ? "SIGINT" : "SIGHUP";
-  const char* state = info.param.state == State::Drawing      ? "WhileDrawing"
-                      : info.param.state == State::PromptOpen ? "WhileThePromptIsOpen"
-                                                              : "InTheSetupDialog";
+std::string Describe(const Case& c) {
+  const char* signal = c.signal == SIGTERM ? "SIGTERM" : c.signal == SIGINT ? "SIGINT" : "SIGHUP";
+  const char* state = c.state == State::Drawing      ? "WhileDrawing"
+                      : c.state == State::PromptOpen ? "WhileThePromptIsOpen"
+                                                     : "InTheSetupDialog";
   return std::string(signal) + state;
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << Describe(c); }
+
+std::string Name(const ::testing::TestParamInfo<Case>& info) { return Describe(info.param); }
 
 class SignalEndToEnd : public ::testing::TestWithParam<Case> {};
 
