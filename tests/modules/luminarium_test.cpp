@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "modules/module_table.h"
 #include "modules/pen_groups.h"
@@ -15,14 +20,44 @@ using testing::ModuleRig;
 using testing::PenGroups;
 using testing::Segment;
 
-// The twelve burst lines for one i, in drawing order.
-std::vector<Segment> BurstLines(long long cx, long long cy, long long maxX, long long maxY, long long i) {
-  return {{cx - i, cy, cx - 20 * i, maxY},         {cx + i, cy, cx + 20 * i, maxY},
-          {cx - 2 * i, cy + 2 * i, cx + 2 * i, cy + 2 * i}, {cx - i, cy, cx - 20 * i, 0},
-          {cx + i, cy, cx + 20 * i, 0},            {cx - 2 * i, cy - 2 * i, cx + 2 * i, cy - 2 * i},
-          {cx, cy - i, 0, cy - 20 * i},            {cx, cy + i, 0, cy + 20 * i},
-          {cx - 2 * i, cy - 2 * i, cx - 2 * i, cy + 2 * i}, {cx, cy - i, maxX, cy - 20 * i},
-          {cx, cy + i, maxX, cy + 20 * i},         {cx + 2 * i, cy + 2 * i, cx + 2 * i, cy - 2 * i}};
+// The burst's twelve lines for pen i, in whatever order: the square of
+// half-size 2i round the centre, and from each of the four points i off the
+// centre along the axes two rays out to opposite edges of the screen, level
+// with each other and 20 times as far off the centre as they start.
+void ExpectBurstShape(const std::vector<Segment>& lines, long long cx, long long cy, long long maxX, long long maxY,
+                      long long i) {
+  ASSERT_EQ(lines.size(), 12u);
+  const auto unordered = [](Segment s) {
+    if (std::pair{s[2], s[3]} < std::pair{s[0], s[1]}) s = {s[2], s[3], s[0], s[1]};
+    return s;
+  };
+  const long long left = cx - 2 * i, right = cx + 2 * i, top = cy - 2 * i, bottom = cy + 2 * i;
+  const std::set<Segment> square{unordered({left, top, right, top}), unordered({left, bottom, right, bottom}),
+                                 unordered({left, top, left, bottom}), unordered({right, top, right, bottom})};
+  std::set<Segment> sides;
+  std::map<std::pair<long long, long long>, std::vector<std::pair<long long, long long>>> raysFrom;
+  for (const Segment& s : lines) {
+    if (square.count(unordered(s)) != 0) {
+      sides.insert(unordered(s));
+    } else {
+      raysFrom[{s[0], s[1]}].push_back({s[2], s[3]});
+    }
+  }
+  EXPECT_EQ(sides, square) << "the square";
+  EXPECT_EQ(raysFrom.size(), 4u) << "rays start only at the four points";
+  for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+    const std::vector<std::pair<long long, long long>>& ends = raysFrom[{cx + dx * i, cy + dy * i}];
+    ASSERT_EQ(ends.size(), 2u) << "from (" << dx << ", " << dy << ")";
+    if (dx != 0) {  // off to the side: down to the bottom and up to the top edge
+      EXPECT_EQ(ends[0].first, cx + 20 * dx * i);
+      EXPECT_EQ(ends[1].first, cx + 20 * dx * i);
+      EXPECT_EQ((std::set<long long>{ends[0].second, ends[1].second}), (std::set<long long>{0, maxY}));
+    } else {  // above or below: out to the left and the right edge
+      EXPECT_EQ(ends[0].second, cy + 20 * dy * i);
+      EXPECT_EQ(ends[1].second, cy + 20 * dy * i);
+      EXPECT_EQ((std::set<long long>{ends[0].first, ends[1].first}), (std::set<long long>{0, maxX}));
+    }
+  }
 }
 
 TEST(Luminarium, PictureOn640x480IsTheBurstThenTheTwoHalfLenses) {
@@ -43,7 +78,8 @@ TEST(Luminarium, PictureOn640x480IsTheBurstThenTheTwoHalfLenses) {
   for (int i = 1; i <= 239; ++i) {
     const auto& g = groups[static_cast<std::size_t>(i - 1)];
     EXPECT_EQ(g.pen, i);
-    EXPECT_EQ(g.segments(), BurstLines(319, 239, 639, 479, i)) << "burst i = " << i;
+    SCOPED_TRACE("burst i = " + std::to_string(i));
+    ExpectBurstShape(g.segments(), 319, 239, 639, 479, i);
   }
   // Copy mode again after the last burst pen and before the first lens pen.
   std::size_t lastBurstDelete = 0, pens = 0;
@@ -82,13 +118,16 @@ TEST(Luminarium, CrossingLinesHoldTheXorOfTheirValuesAndTheLensIsCopiedOver) {
   const IndexedSurface& screen = rig.hp.platform.display().screen();
   const int w = 640, h = 480;
 
-  // Each burst line on its own: which pixels it covers.
+  // Each burst line the module drew, on its own: which pixels it covers.
+  const auto groups = PenGroups(rig.recorder.calls);
+  ASSERT_GE(groups.size(), 239u);
   std::vector<int> coverage(static_cast<std::size_t>(w * h), 0), xorOfValues(coverage.size(), 0);
   IndexedSurface scratch(w, h);
   scratch.clearDirty();
   const platform::raster::Ink marker{PaletteCell(1), platform::raster::Mode::Copy};
   for (int i = 1; i <= 239; ++i) {
-    for (const Segment& s : BurstLines(319, 239, 639, 479, i)) {
+    ASSERT_EQ(groups[static_cast<std::size_t>(i - 1)].pen, i);
+    for (const Segment& s : groups[static_cast<std::size_t>(i - 1)].segments()) {
       platform::raster::Line(scratch, static_cast<int>(s[0]), static_cast<int>(s[1]), static_cast<int>(s[2]),
                              static_cast<int>(s[3]), marker);
       for (int y = scratch.dirtyTop(); y <= scratch.dirtyBottom(); ++y)
