@@ -36,6 +36,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 
 using namespace std::chrono_literals;
 using auralith::testing::HostWindow;
+using auralith::testing::CountMetalPixels;
 using auralith::testing::ScreenImage;
 using auralith::testing::TempFolder;
 using auralith::testing::XvfbServer;
@@ -53,18 +54,6 @@ struct Reaper {
 
 // Silver grey, gold and copper all have red >= green >= blue; counted in the
 // rectangle x0 <= x < x1, y0 <= y < y1.
-int CountMetalPixels(const ScreenImage& img, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const std::uint32_t p = img.at(x, y);
-      const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-      if (p != 0 && r >= g && g >= b) ++n;
-    }
-  }
-  return n;
-}
-
 int CountChanged(const ScreenImage& a, const ScreenImage& b) {
   int n = 0;
   for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];

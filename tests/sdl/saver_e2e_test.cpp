@@ -26,18 +26,9 @@ using auralith::testing::WaitFor;
 using namespace std::chrono_literals;
 using auralith::testing::GrabScreen;
 using auralith::testing::ProgramAvailable;
+using auralith::testing::CountMetalPixels;
 using auralith::testing::ScreenImage;
 using auralith::testing::XvfbServer;
-
-int CountMetalPixels(const ScreenImage& img) {
-  // The three-metal palette: silver grey, gold and copper all have red >= green >= blue.
-  int n = 0;
-  for (std::uint32_t p : img.pixels) {
-    const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-    if (p != 0 && r >= g && g >= b) ++n;
-  }
-  return n;
-}
 
 TEST(SaverEndToEnd, CoversTheScreenWithMovingMetalAndEndsOnTheSecondMouseMovement) {
   if (!ProgramAvailable("xdotool")) GTEST_SKIP() << "xdotool is not installed";

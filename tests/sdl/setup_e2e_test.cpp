@@ -142,12 +142,7 @@ TEST(SetupEndToEnd, ClicksChooseAModuleItsMetalsAndSpeedAndTheSaverDrawsIt) {
   ASSERT_GT(saver, 0);
   std::this_thread::sleep_for(3s);
   const ScreenImage shown = GrabScreen(x.display());
-  int metal = 0;
-  for (std::uint32_t p : shown.pixels) {
-    const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-    metal += p != 0 && r >= g && g >= b;
-  }
-  EXPECT_GT(metal, kW * kH / 50);
+  EXPECT_GT(auralith::testing::CountMetalPixels(shown), kW * kH / 50);
   ::kill(saver, SIGTERM);
   EXPECT_EQ(WaitFor(saver, 10s), 0);
 }

@@ -21,4 +21,9 @@ struct ScreenImage {
 // The root window's pixels on `display`; empty when it cannot be read.
 ScreenImage GrabScreen(const std::string& display);
 
+// Pixels in the metals' colours in columns x0..x1-1 of rows y0..y1-1: silver,
+// gold and copper all have red >= green >= blue, and black is left out.
+int CountMetalPixels(const ScreenImage& img, int x0, int y0, int x1, int y1);
+inline int CountMetalPixels(const ScreenImage& img) { return CountMetalPixels(img, 0, 0, img.width, img.height); }
+
 }  // namespace auralith::testing

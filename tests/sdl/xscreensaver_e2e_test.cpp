@@ -34,6 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 using auralith::testing::GrabScreen;
 using auralith::testing::ProgramAvailable;
+using auralith::testing::CountMetalPixels;
 using auralith::testing::ScreenImage;
 using auralith::testing::TempFolder;
 using auralith::testing::XvfbServer;
@@ -86,15 +87,6 @@ bool Exists(pid_t pid) {
   if (stat.empty()) return false;
   const std::size_t close = stat.rfind(')');
   return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
-}
-
-int CountMetalPixels(const ScreenImage& img) {
-  int n = 0;
-  for (std::uint32_t p : img.pixels) {
-    const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-    if (p != 0 && r >= g && g >= b) ++n;
-  }
-  return n;
 }
 
 TEST(XScreenSaverEndToEnd, ActivateShowsMovingMetalFromOurHackAndDeactivateEndsItWithStatusZero) {
