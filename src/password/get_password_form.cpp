@@ -19,9 +19,9 @@ GetPasswordForm::GetPasswordForm(platform::Application& app, PasswordState& stat
       Label1(*this),
       Picture1(*this),
       Label3(*this),
-      Text1(*this),
-      Command1(*this),
-      Command2(*this),
+      txtPassword(*this),
+      cmdOK(*this),
+      cmdCancel(*this),
       state_(state),
       hideMousePointer_(std::move(HideMousePointer)) {
   // A fixed dialog frame with a title bar and no control menu: it closes only
@@ -39,25 +39,25 @@ GetPasswordForm::GetPasswordForm(platform::Application& app, PasswordState& stat
   Picture1.Paint = [this] { Picture1_Paint(); };
   Label3.SetCaption("Password:");
   Label3.Move(840, 1230, 975, 255);
-  Text1.SetPasswordChar('*');
-  Text1.SetMaxLength(20);
-  Text1.Move(1920, 1200, 2055, 345);
-  Command1.SetCaption("Ok");
-  Command1.Move(360, 1800, 1095, 375);
-  Command1.Click = [this] { Command1_Click(); };
-  Command2.SetCaption("Cancel");
-  Command2.Move(2880, 1800, 1095, 345);
-  Command2.Click = [this] { Command2_Click(); };
-  setDefaultButton(&Command1);
-  setCancelButton(&Command2);
+  txtPassword.SetPasswordChar('*');
+  txtPassword.SetMaxLength(20);
+  txtPassword.Move(1920, 1200, 2055, 345);
+  cmdOK.SetCaption("Ok");
+  cmdOK.Move(360, 1800, 1095, 375);
+  cmdOK.Click = [this] { cmdOK_Click(); };
+  cmdCancel.SetCaption("Cancel");
+  cmdCancel.Move(2880, 1800, 1095, 345);
+  cmdCancel.Click = [this] { cmdCancel_Click(); };
+  setDefaultButton(&cmdOK);
+  setCancelButton(&cmdCancel);
 
   // Tab order: the text box first, so typing goes there at once.
   Label1.TabIndex = 3;
   Picture1.TabIndex = 4;
   Label3.TabIndex = 5;
-  Text1.TabIndex = 0;
-  Command1.TabIndex = 1;
-  Command2.TabIndex = 2;
+  txtPassword.TabIndex = 0;
+  cmdOK.TabIndex = 1;
+  cmdCancel.TabIndex = 2;
 }
 
 void GetPasswordForm::Form_Load() {
@@ -81,10 +81,10 @@ void GetPasswordForm::Picture1_Paint() {
   }
 }
 
-void GetPasswordForm::Command1_Click() {
+void GetPasswordForm::cmdOK_Click() {
   state_.StoredPassword = ReadStoredPassword(app().platform().profile());
-  const std::optional<SecretText> encoded = EncodeTyped(Text1.Text());
-  Text1.SetText({});  // the typed text is wiped before anything else happens
+  const std::optional<SecretText> encoded = EncodeTyped(txtPassword.Text());
+  txtPassword.SetText({});  // the typed text is wiped before anything else happens
   if (encoded && state_.StoredPassword.Matches(encoded->view())) {
     state_.PasswordOK = true;
   } else {
@@ -92,9 +92,9 @@ void GetPasswordForm::Command1_Click() {
     // What is typed from now on is the next try: nothing here takes it any
     // more (Enter must not press Ok a second time), it is kept instead.
     closing_ = true;
-    Text1.SetEnabled(false);
-    Command1.SetEnabled(false);
-    Command2.SetEnabled(false);
+    txtPassword.SetEnabled(false);
+    cmdOK.SetEnabled(false);
+    cmdCancel.SetEnabled(false);
     SetFocusTo(nullptr);
     app().DoEvents();
     state_.PasswordOK = false;
@@ -102,14 +102,14 @@ void GetPasswordForm::Command1_Click() {
   Unload();
 }
 
-void GetPasswordForm::Command2_Click() { Unload(); }
+void GetPasswordForm::cmdCancel_Click() { Unload(); }
 
 void GetPasswordForm::Form_KeyPress(int& KeyAscii) {
   if (closing_) state_.typedAhead.push_back(KeyAscii);
 }
 
 void GetPasswordForm::Form_Unload(int& /*Cancel*/) {
-  Text1.SetText({});
+  txtPassword.SetText({});
   if (hideMousePointer_) hideMousePointer_();
 }
 

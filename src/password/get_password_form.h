@@ -23,16 +23,18 @@ class GetPasswordForm final : public platform::Form {
   void Form_Load() override;
   void Form_Unload(int& Cancel) override;
   void Form_KeyPress(int& KeyAscii) override;
-  void Command1_Click();
-  void Command2_Click();
+  // The controls carry names of what they hold; the design calls them Text1,
+  // Command1 and Command2, and their handlers Command1_Click and Command2_Click.
+  void cmdOK_Click();      // Command1_Click
+  void cmdCancel_Click();  // Command2_Click
   void Picture1_Paint();
 
   platform::Label Label1;
   platform::PictureBox Picture1;
   platform::Label Label3;
-  platform::TextBox Text1;
-  platform::CommandButton Command1;
-  platform::CommandButton Command2;
+  platform::TextBox txtPassword;      // Text1
+  platform::CommandButton cmdOK;      // Command1
+  platform::CommandButton cmdCancel;  // Command2
 
  private:
   PasswordState& state_;

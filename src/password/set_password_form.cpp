@@ -20,13 +20,13 @@ constexpr int kHeight = 2040;
 SetPasswordForm::SetPasswordForm(platform::Application& app, PasswordState& state)
     : Form(app),
       Label1(*this),
-      Text1(*this),
+      txtOldPassword(*this),
       Label2(*this),
-      Text2(*this),
+      txtNewPassword(*this),
       Label3(*this),
-      Text3(*this),
-      Command1(*this),
-      Command2(*this),
+      txtRetypePassword(*this),
+      cmdOK(*this),
+      cmdCancel(*this),
       state_(state) {
   SetBorderStyle(platform::BorderStyle::FixedDialog);
   SetControlBox(true);
@@ -35,45 +35,45 @@ SetPasswordForm::SetPasswordForm(platform::Application& app, PasswordState& stat
 
   Label1.SetCaption("&Old Password:");
   Label1.Move(90, 90, 1845, 345);
-  Text1.SetPasswordChar('*');
-  Text1.Move(2220, 60, 2115, 405);
-  Text1.Change = [this] { Text1_Change(); };
+  txtOldPassword.SetPasswordChar('*');
+  txtOldPassword.Move(2220, 60, 2115, 405);
+  txtOldPassword.Change = [this] { txtOldPassword_Change(); };
   Label2.SetCaption("&New Password:");
   Label2.Move(90, 540, 1875, 405);
-  Text2.SetPasswordChar('*');
-  Text2.Move(2220, 540, 2115, 405);
+  txtNewPassword.SetPasswordChar('*');
+  txtNewPassword.Move(2220, 540, 2115, 405);
   Label3.SetCaption("&Retype New Password:");
   Label3.Move(90, 1050, 2055, 345);
-  Text3.SetPasswordChar('*');
-  Text3.Move(2220, 1020, 2115, 405);
-  Command1.SetCaption("OK");
-  Command1.Move(120, 1560, 1035, 345);
-  Command1.Click = [this] { Command1_Click(); };
-  Command2.SetCaption("Cancel");
-  Command2.Move(3270, 1560, 1035, 345);
-  Command2.Click = [this] { Command2_Click(); };
-  setDefaultButton(&Command1);
-  setCancelButton(&Command2);
+  txtRetypePassword.SetPasswordChar('*');
+  txtRetypePassword.Move(2220, 1020, 2115, 405);
+  cmdOK.SetCaption("OK");
+  cmdOK.Move(120, 1560, 1035, 345);
+  cmdOK.Click = [this] { cmdOK_Click(); };
+  cmdCancel.SetCaption("Cancel");
+  cmdCancel.Move(3270, 1560, 1035, 345);
+  cmdCancel.Click = [this] { cmdCancel_Click(); };
+  setDefaultButton(&cmdOK);
+  setCancelButton(&cmdCancel);
   SetNewFieldsEnabled(false);
 
-  // Tab goes Text1, Text2, Text3, OK, Cancel. Each label sits just before its
-  // box, so its access key (Alt with the underlined letter) leads there; labels
+  // Tab goes old, new and retyped password, OK, Cancel. Each label sits just
+  // before its box, so its access key (Alt with the underlined letter) leads there; labels
   // never take the focus themselves, so Tab is not changed by them.
   Label1.TabIndex = 0;
-  Text1.TabIndex = 1;
+  txtOldPassword.TabIndex = 1;
   Label2.TabIndex = 2;
-  Text2.TabIndex = 3;
+  txtNewPassword.TabIndex = 3;
   Label3.TabIndex = 4;
-  Text3.TabIndex = 5;
-  Command1.TabIndex = 6;
-  Command2.TabIndex = 7;
+  txtRetypePassword.TabIndex = 5;
+  cmdOK.TabIndex = 6;
+  cmdCancel.TabIndex = 7;
 }
 
 void SetPasswordForm::SetNewFieldsEnabled(bool on) {
   Label2.SetEnabled(on);
-  Text2.SetEnabled(on);
+  txtNewPassword.SetEnabled(on);
   Label3.SetEnabled(on);
-  Text3.SetEnabled(on);
+  txtRetypePassword.SetEnabled(on);
 }
 
 void SetPasswordForm::Form_Load() {
@@ -81,40 +81,40 @@ void SetPasswordForm::Form_Load() {
   Move((a.ScreenWidth() - Width()) / 2, (a.ScreenHeight() - Height()) / 2, Width(), Height());
   state_.StoredPassword = ReadStoredPassword(a.platform().profile());
   const bool stored = !state_.StoredPassword.empty();
-  Text1.SetEnabled(stored);
+  txtOldPassword.SetEnabled(stored);
   Label1.SetEnabled(stored);
   // With a password stored the new fields wait until something is typed as the old one.
   SetNewFieldsEnabled(!stored);
 }
 
-void SetPasswordForm::Text1_Change() { SetNewFieldsEnabled(!Text1.Text().empty()); }
+void SetPasswordForm::txtOldPassword_Change() { SetNewFieldsEnabled(!txtOldPassword.Text().empty()); }
 
 void SetPasswordForm::RetypeNewPassword(const char* message) {
   platform::MsgBox(app(), message, platform::vbCritical, kChangePasswordTitle);
-  Text2.SetText({});
-  Text3.SetText({});
-  SetFocusTo(&Text2);
+  txtNewPassword.SetText({});
+  txtRetypePassword.SetText({});
+  SetFocusTo(&txtNewPassword);
 }
 
-void SetPasswordForm::Command1_Click() {
-  if (Text1.Enabled()) {
-    const std::optional<SecretText> old = EncodeTyped(Text1.Text());
+void SetPasswordForm::cmdOK_Click() {
+  if (txtOldPassword.Enabled()) {
+    const std::optional<SecretText> old = EncodeTyped(txtOldPassword.Text());
     if (!old || !state_.StoredPassword.Matches(old->view())) {
       platform::MsgBox(app(), kOldPasswordWrong, platform::vbCritical, kChangePasswordTitle);
-      Text1.SetText({});
-      Text2.SetText({});
-      Text3.SetText({});
-      SetFocusTo(&Text1);
+      txtOldPassword.SetText({});
+      txtNewPassword.SetText({});
+      txtRetypePassword.SetText({});
+      SetFocusTo(&txtOldPassword);
       SetNewFieldsEnabled(false);
       return;
     }
   }
   // The typed texts themselves, before encoding: letter case counts here.
-  if (!SameText(Text2.Text(), Text3.Text())) {
+  if (!SameText(txtNewPassword.Text(), txtRetypePassword.Text())) {
     RetypeNewPassword(kNewPasswordsDiffer);
     return;
   }
-  switch (CheckNewPassword(Text2.Text())) {
+  switch (CheckNewPassword(txtNewPassword.Text())) {
     case NewPasswordProblem::None:
       break;
     case NewPasswordProblem::TooLong:
@@ -127,17 +127,17 @@ void SetPasswordForm::Command1_Click() {
       RetypeNewPassword(kNewPasswordUnreadable);
       return;
   }
-  const std::optional<SecretText> encoded = EncodeTyped(Text2.Text());
+  const std::optional<SecretText> encoded = EncodeTyped(txtNewPassword.Text());
   if (!encoded) return;  // CheckNewPassword has refused every such text
   (void)SetPassword(app().platform().profile(), encoded->view());
   stored_ = true;
-  Text1.SetText({});
-  Text2.SetText({});
-  Text3.SetText({});
+  txtOldPassword.SetText({});
+  txtNewPassword.SetText({});
+  txtRetypePassword.SetText({});
   Unload();
 }
 
-void SetPasswordForm::Command2_Click() { Unload(); }
+void SetPasswordForm::cmdCancel_Click() { Unload(); }
 
 bool ShowChangePassword(platform::Application& app, PasswordState& state) {
   SetPasswordForm frmSetPW(app, state);

@@ -29,21 +29,23 @@ class SetPasswordForm final : public platform::Form {
   SetPasswordForm(platform::Application& app, PasswordState& state);
 
   void Form_Load() override;
-  void Text1_Change();
-  void Command1_Click();
-  void Command2_Click();
+  // The controls carry names of what they hold; the design calls the text
+  // boxes Text1 to Text3 and the buttons Command1 and Command2.
+  void txtOldPassword_Change();  // Text1_Change
+  void cmdOK_Click();            // Command1_Click
+  void cmdCancel_Click();        // Command2_Click
 
   // True once OK stored a new password (or removed it).
   bool stored() const { return stored_; }
 
   platform::Label Label1;
-  platform::TextBox Text1;
+  platform::TextBox txtOldPassword;  // Text1
   platform::Label Label2;
-  platform::TextBox Text2;
+  platform::TextBox txtNewPassword;  // Text2
   platform::Label Label3;
-  platform::TextBox Text3;
-  platform::CommandButton Command1;
-  platform::CommandButton Command2;
+  platform::TextBox txtRetypePassword;  // Text3
+  platform::CommandButton cmdOK;      // Command1
+  platform::CommandButton cmdCancel;  // Command2
 
  private:
   void SetNewFieldsEnabled(bool on);

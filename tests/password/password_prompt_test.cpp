@@ -278,7 +278,7 @@ TEST(PasswordPrompt, LayoutTextsAndIcon) {
   EXPECT_EQ(f.pixelRect().y, 177);
   EXPECT_EQ(f.clientRect().width, 304);
   EXPECT_EQ(f.clientRect().height, 153);
-  const platform::PixelRect ok = f.absoluteRect(f.Command1);
+  const platform::PixelRect ok = f.absoluteRect(f.cmdOK);
   EXPECT_LE(ok.y + ok.height, f.clientRect().y + f.clientRect().height);
   EXPECT_EQ(f.Caption(), "Auralith");
   EXPECT_FALSE(f.ControlBox()) << "it closes only through its buttons";
@@ -287,26 +287,26 @@ TEST(PasswordPrompt, LayoutTextsAndIcon) {
             "The screen saver you are using is password protected. You must type in the screen saver password to "
             "turn off the screen saver.");
   EXPECT_EQ(f.Label3.Caption(), "Password:");
-  EXPECT_EQ(f.Command1.Caption(), "Ok");
-  EXPECT_EQ(f.Command2.Caption(), "Cancel");
-  EXPECT_EQ(f.defaultButton(), &f.Command1);
-  EXPECT_EQ(f.cancelButton(), &f.Command2);
-  EXPECT_EQ(f.focused(), &f.Text1);
-  EXPECT_EQ(f.Text1.Left(), 1920);
-  EXPECT_EQ(f.Command1.Height(), 375);
+  EXPECT_EQ(f.cmdOK.Caption(), "Ok");
+  EXPECT_EQ(f.cmdCancel.Caption(), "Cancel");
+  EXPECT_EQ(f.defaultButton(), &f.cmdOK);
+  EXPECT_EQ(f.cancelButton(), &f.cmdCancel);
+  EXPECT_EQ(f.focused(), &f.txtPassword);
+  EXPECT_EQ(f.txtPassword.Left(), 1920);
+  EXPECT_EQ(f.cmdOK.Height(), 375);
   EXPECT_EQ(app.cursorCount(), 1) << "shown once on load";
   for (int i = 0; i < 25; ++i) f.keyEvent('a' + i, 0);
-  EXPECT_EQ(f.Text1.Text(), "abcdefghijklmnopqrst") << "twenty characters at most";
+  EXPECT_EQ(f.txtPassword.Text(), "abcdefghijklmnopqrst") << "twenty characters at most";
   // The icon at the top-left corner of Picture1, its see-through corner showing the face.
   f.compose();
   const platform::PixelRect r = f.absoluteRect(f.Picture1);
   EXPECT_EQ(f.window().cells.at(r.x + 1, r.y + 1), platform::FixedColour(14));
   EXPECT_EQ(f.window().cells.at(r.x + 31, r.y + 31), platform::FixedColour(14));
   EXPECT_EQ(f.window().cells.at(r.x, r.y), platform::FixedColour(7));
-  f.Command2.press();
+  f.cmdCancel.press();
   EXPECT_FALSE(f.loaded());
   EXPECT_EQ(hides, 1) << "the saver's pointer is hidden again when the prompt closes";
-  EXPECT_TRUE(f.Text1.Text().empty());
+  EXPECT_TRUE(f.txtPassword.Text().empty());
   EXPECT_FALSE(state.PasswordOK);
 }
 

@@ -54,12 +54,12 @@ struct ChangePassword : ::testing::Test {
   // Presses OK; a message box it opens is closed by an Enter shortly after.
   void PressOk(SetPasswordForm& f) {
     hp.backend.schedule(hp.backend.nowMicros() + 20'000, KeyChar(13));
-    f.Command1.press();
+    f.cmdOK.press();
   }
   static bool NewFieldsEnabled(SetPasswordForm& f) {
-    const bool on = f.Text2.Enabled();
+    const bool on = f.txtNewPassword.Enabled();
     EXPECT_EQ(f.Label2.Enabled(), on);
-    EXPECT_EQ(f.Text3.Enabled(), on);
+    EXPECT_EQ(f.txtRetypePassword.Enabled(), on);
     EXPECT_EQ(f.Label3.Enabled(), on);
     return on;
   }
@@ -75,42 +75,42 @@ TEST_F(ChangePassword, LayoutCentredWithItsLabels) {
   EXPECT_LE(std::abs(outer.x - (640 - outer.x - outer.width)), 1);
   EXPECT_LE(std::abs(outer.y - (480 - outer.y - outer.height)), 1);
   // OK and Cancel sit inside the window.
-  EXPECT_LE(f.absoluteRect(f.Command2).y + f.absoluteRect(f.Command2).height, inner.y + inner.height);
-  EXPECT_LE(f.absoluteRect(f.Command2).x + f.absoluteRect(f.Command2).width, inner.x + inner.width);
+  EXPECT_LE(f.absoluteRect(f.cmdCancel).y + f.absoluteRect(f.cmdCancel).height, inner.y + inner.height);
+  EXPECT_LE(f.absoluteRect(f.cmdCancel).x + f.absoluteRect(f.cmdCancel).width, inner.x + inner.width);
   EXPECT_EQ(f.Caption(), "Change Password");
   EXPECT_TRUE(f.ControlBox());
   EXPECT_EQ(f.Label1.Caption(), "&Old Password:");
   EXPECT_EQ(f.Label2.Caption(), "&New Password:");
   EXPECT_EQ(f.Label3.Caption(), "&Retype New Password:");
-  EXPECT_EQ(f.Command1.Caption(), "OK");
-  EXPECT_EQ(f.Command2.Caption(), "Cancel");
-  EXPECT_EQ(f.defaultButton(), &f.Command1);
-  EXPECT_EQ(f.cancelButton(), &f.Command2);
-  EXPECT_EQ(f.Text2.Left(), 2220);
-  EXPECT_EQ(f.Text3.Top(), 1020);
+  EXPECT_EQ(f.cmdOK.Caption(), "OK");
+  EXPECT_EQ(f.cmdCancel.Caption(), "Cancel");
+  EXPECT_EQ(f.defaultButton(), &f.cmdOK);
+  EXPECT_EQ(f.cancelButton(), &f.cmdCancel);
+  EXPECT_EQ(f.txtNewPassword.Left(), 2220);
+  EXPECT_EQ(f.txtRetypePassword.Top(), 1020);
 }
 
 TEST_F(ChangePassword, WithoutAStoredPasswordTheNewFieldsAreReadyAtOnce) {
   SetPasswordForm f(app, state);
   f.Show(false);
-  EXPECT_FALSE(f.Text1.Enabled());
+  EXPECT_FALSE(f.txtOldPassword.Enabled());
   EXPECT_FALSE(f.Label1.Enabled());
   EXPECT_TRUE(NewFieldsEnabled(f));
-  EXPECT_EQ(f.focused(), &f.Text2);
+  EXPECT_EQ(f.focused(), &f.txtNewPassword);
   std::vector<platform::Control*> order;
   for (int i = 0; i < 4; ++i) {
     f.keyEvent(9, 0);
     order.push_back(f.focused());
   }
-  EXPECT_EQ(order, (std::vector<platform::Control*>{&f.Text3, &f.Command1, &f.Command2, &f.Text2}));
+  EXPECT_EQ(order, (std::vector<platform::Control*>{&f.txtRetypePassword, &f.cmdOK, &f.cmdCancel, &f.txtNewPassword}));
 }
 
 TEST_F(ChangePassword, WithAStoredPasswordTheNewFieldsFollowTheOldOne) {
   store("abc");
   SetPasswordForm f(app, state);
   f.Show(false);
-  EXPECT_TRUE(f.Text1.Enabled());
-  EXPECT_EQ(f.focused(), &f.Text1);
+  EXPECT_TRUE(f.txtOldPassword.Enabled());
+  EXPECT_EQ(f.focused(), &f.txtOldPassword);
   EXPECT_FALSE(NewFieldsEnabled(f));
   Type(f, U"x");
   EXPECT_TRUE(NewFieldsEnabled(f));
@@ -150,10 +150,10 @@ TEST_F(ChangePassword, AWrongOldPasswordEmptiesAllThreeFields) {
   EXPECT_EQ(messages[0],
             "The value for Old Password is not correct.\r\n\r\nCheck your screen-saver password, and then try again.");
   EXPECT_TRUE(f.loaded()) << "the dialog stays open";
-  EXPECT_TRUE(f.Text1.Text().empty());
-  EXPECT_TRUE(f.Text2.Text().empty());
-  EXPECT_TRUE(f.Text3.Text().empty());
-  EXPECT_EQ(f.focused(), &f.Text1);
+  EXPECT_TRUE(f.txtOldPassword.Text().empty());
+  EXPECT_TRUE(f.txtNewPassword.Text().empty());
+  EXPECT_TRUE(f.txtRetypePassword.Text().empty());
+  EXPECT_EQ(f.focused(), &f.txtOldPassword);
   EXPECT_FALSE(NewFieldsEnabled(f));
   EXPECT_EQ(stored(), "kiC");
   EXPECT_FALSE(f.stored());
@@ -168,9 +168,9 @@ TEST_F(ChangePassword, NewPasswordsAreComparedAsTypedBeforeEncoding) {
   PressOk(f);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "The values for New Password and Retype New Password do not match.\r\n\r\nTry again.");
-  EXPECT_TRUE(f.Text2.Text().empty());
-  EXPECT_TRUE(f.Text3.Text().empty());
-  EXPECT_EQ(f.focused(), &f.Text2);
+  EXPECT_TRUE(f.txtNewPassword.Text().empty());
+  EXPECT_TRUE(f.txtRetypePassword.Text().empty());
+  EXPECT_EQ(f.focused(), &f.txtNewPassword);
   EXPECT_TRUE(f.loaded());
   EXPECT_FALSE(f.stored());
   EXPECT_TRUE(ReadStoredPassword(profile()).empty());
@@ -219,9 +219,9 @@ TEST_F(ChangePassword, PasswordsThePromptCouldNeverAcceptAreRefused) {
     PressOk(f);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], c.message);
-    EXPECT_TRUE(f.Text2.Text().empty());
-    EXPECT_TRUE(f.Text3.Text().empty());
-    EXPECT_EQ(f.focused(), &f.Text2);
+    EXPECT_TRUE(f.txtNewPassword.Text().empty());
+    EXPECT_TRUE(f.txtRetypePassword.Text().empty());
+    EXPECT_EQ(f.focused(), &f.txtNewPassword);
     EXPECT_FALSE(f.stored());
     EXPECT_TRUE(ReadStoredPassword(profile()).empty());
     f.Unload();
@@ -241,13 +241,13 @@ TEST_F(ChangePassword, AThousandCharactersPastedAreRefusedWithoutHarm) {
   store("abc");
   SetPasswordForm f(app, state);
   f.Show(false);
-  f.Text1.SetText(std::string(1000, 'a'));  // wrong old password, long
+  f.txtOldPassword.SetText(std::string(1000, 'a'));  // wrong old password, long
   PressOk(f);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], kOldPasswordWrong);
   Type(f, U"abc");
-  f.Text2.SetText(std::string(1000, '\x7F'));
-  f.Text3.SetText(std::string(1000, '\x7F'));
+  f.txtNewPassword.SetText(std::string(1000, '\x7F'));
+  f.txtRetypePassword.SetText(std::string(1000, '\x7F'));
   PressOk(f);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], kNewPasswordTooLong);
@@ -267,7 +267,7 @@ TEST_F(ChangePassword, CancelAndEscWriteNothing) {
     if (esc) {
       f.keyEvent(27, 0);
     } else {
-      f.Command2.press();
+      f.cmdCancel.press();
     }
     EXPECT_FALSE(f.loaded());
     EXPECT_FALSE(f.stored());
@@ -280,16 +280,16 @@ TEST_F(ChangePassword, AltWithTheUnderlinedLetterMovesTheFocusToItsBox) {
   SetPasswordForm f(app, state);
   f.Show(false);
   f.keyEvent('n', 4);
-  EXPECT_EQ(f.focused(), &f.Text1) << "the new fields are disabled: their keys do nothing";
+  EXPECT_EQ(f.focused(), &f.txtOldPassword) << "the new fields are disabled: their keys do nothing";
   Type(f, U"abc");
   f.keyEvent('N', 4);
-  EXPECT_EQ(f.focused(), &f.Text2);
+  EXPECT_EQ(f.focused(), &f.txtNewPassword);
   f.keyEvent('r', 4);
-  EXPECT_EQ(f.focused(), &f.Text3);
+  EXPECT_EQ(f.focused(), &f.txtRetypePassword);
   f.keyEvent('o', 4);
-  EXPECT_EQ(f.focused(), &f.Text1);
-  EXPECT_EQ(f.Text1.Text(), "abc") << "the letters were not typed";
-  EXPECT_TRUE(f.Text3.Text().empty());
+  EXPECT_EQ(f.focused(), &f.txtOldPassword);
+  EXPECT_EQ(f.txtOldPassword.Text(), "abc") << "the letters were not typed";
+  EXPECT_TRUE(f.txtRetypePassword.Text().empty());
 }
 
 TEST_F(ChangePassword, TheEntryPointShowsTheDialogModally) {
