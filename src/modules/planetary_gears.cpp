@@ -79,12 +79,16 @@ void DrawPlanetaryGears(ModuleContext& m) {
   const int cycleLength = v.CenterY > 0 ? v.CenterY : 1;
   int Cycle = 0;
 
-  const double D = OrbitRadius;
-  const double q = PlanetRadius;
-  const auto A = [&](double t) { return Point{v.CenterX + D * std::sin(t), v.CenterY + D * std::cos(t)}; };
-  const auto B = [&](double t) { return Point{v.CenterX - D * std::sin(t), v.CenterY - D * std::cos(t)}; };
-  const auto planet = [&](Point P) {
-    d.Ellipse(RoundHalfEven(P.x - q), RoundHalfEven(P.y - q), RoundHalfEven(P.x + q), RoundHalfEven(P.y + q));
+  // Where a planet centre is at angle t on the orbit, and on its far side.
+  const auto onOrbit = [&](double t) {
+    return Point{v.CenterX + OrbitRadius * std::sin(t), v.CenterY + OrbitRadius * std::cos(t)};
+  };
+  const auto oppositeOnOrbit = [&](double t) {
+    return Point{v.CenterX - OrbitRadius * std::sin(t), v.CenterY - OrbitRadius * std::cos(t)};
+  };
+  const auto drawPlanet = [&](Point centre) {
+    d.Ellipse(RoundHalfEven(centre.x - PlanetRadius), RoundHalfEven(centre.y - PlanetRadius),
+              RoundHalfEven(centre.x + PlanetRadius), RoundHalfEven(centre.y + PlanetRadius));
   };
 
   for (;;) {
@@ -99,17 +103,25 @@ void DrawPlanetaryGears(ModuleContext& m) {
     const int Pairing = static_cast<int>(std::floor(m.Rnd() * 3));
 
     for (double Angle = 0.0; Angle <= kFullTurn; Angle += AngleStep) {
-      const double a = Angle;
       d.YieldToEvents();
-      PalettePen pen(d, RampPenValue(RoundHalfEven(a * 100.0)));
+      PalettePen pen(d, RampPenValue(RoundHalfEven(Angle * 100.0)));
       switch (Pairing) {
-        case 0: planet(A(a)); planet(B(kFullTurn - a)); break;
-        case 1: planet(A(a)); planet(A(a - kHalfTurn)); break;
-        default: planet(B(kFullTurn - a)); planet(B(kHalfTurn - a)); break;
+        case 0:
+          drawPlanet(onOrbit(Angle));
+          drawPlanet(oppositeOnOrbit(kFullTurn - Angle));
+          break;
+        case 1:
+          drawPlanet(onOrbit(Angle));
+          drawPlanet(onOrbit(Angle - kHalfTurn));
+          break;
+        default:
+          drawPlanet(oppositeOnOrbit(kFullTurn - Angle));
+          drawPlanet(oppositeOnOrbit(kHalfTurn - Angle));
+          break;
       }
       // Every 32 ten-thousandths of a turn the few middle entries drift (with
       // the channel rule turned round) and the palette moves on.
-      if (Mod(RoundHalfEven(a * 10000.0), 32) == 0) {
+      if (Mod(RoundHalfEven(Angle * 10000.0), 32) == 0) {
         DriftEntries(m.palette, 10, 15, !pick.redMoves(), !pick.greenMoves(), !pick.blueMoves(), dirs);
         palette::RotatePaletteUp(m.palette);
       }
