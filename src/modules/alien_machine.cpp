@@ -4,9 +4,9 @@
 // fast routine's whole figure comes first.
 #include <cmath>
 
+#include "modules/machine_counters.h"
 #include "modules/machine_shapes.h"
 #include "modules/module_table.h"
-#include "modules/sweep_offset.h"
 
 namespace auralith::modules {
 
@@ -53,17 +53,7 @@ void DrawAlienMachine(ModuleContext& m) {
 
   d.CommonStart();
   if (m.Rnd() > 0.9) DrawAlienMachineFast(m);
-  if (w.AlienCycle == 0) w.AlienDirections = palette::ChannelDirections{};
-  palette::ThirdsChoice pick;  // no channel moves unless drawn in this call
-  if (w.AlienCycle <= 1) pick = palette::ThirdsChoice::Draw(m.random());
-  w.AlienCycle = Mod(w.AlienCycle + 1, 7) + 1;
-  palette::DriftLowEntries(m.palette, w.AlienCycle, pick.redMoves(), pick.greenMoves(), pick.blueMoves(),
-                           w.AlienDirections);
-  if (m.Rnd() > 0.99 && w.AlienCycle != 2) m.FadeToReference();
-  w.AlienOffset = AdvanceSweepOffset(w.AlienOffset, 13, v.MaxX);
-  const int x = w.AlienOffset;
-  int c = 1;
-  if (m.Rnd() < 0.2) c = 2;
+  const auto [x, c] = AdvanceMachineCounters(m, {w.AlienCycle, w.AlienOffset, w.AlienDirections});
 
   if (w.AlienCycle <= 1) {
     const int first = static_cast<int>(std::floor(m.Rnd() * 3.0 * x)) + 1;

@@ -4,9 +4,9 @@
 // routine; either way it carries its own counter, offset and directions.
 #include <cmath>
 
+#include "modules/machine_counters.h"
 #include "modules/machine_shapes.h"
 #include "modules/module_table.h"
-#include "modules/sweep_offset.h"
 
 namespace auralith::modules {
 
@@ -44,17 +44,7 @@ void DrawAlienMachineFast(ModuleContext& m) {
   SaverWindowState& w = m.window;
 
   d.CommonStart();
-  if (w.FastCycle == 0) w.FastDirections = palette::ChannelDirections{};
-  palette::ThirdsChoice pick;  // no channel moves unless drawn in this call
-  if (w.FastCycle <= 1) pick = palette::ThirdsChoice::Draw(m.random());
-  w.FastCycle = Mod(w.FastCycle + 1, 7) + 1;
-  palette::DriftLowEntries(m.palette, w.FastCycle, pick.redMoves(), pick.greenMoves(), pick.blueMoves(),
-                           w.FastDirections);
-  if (m.Rnd() > 0.99 && w.FastCycle != 2) m.FadeToReference();
-  w.FastOffset = AdvanceSweepOffset(w.FastOffset, 13, v.MaxX);
-  const int x = w.FastOffset;
-  int c = 1;
-  if (m.Rnd() < 0.2) c = 2;
+  const auto [x, c] = AdvanceMachineCounters(m, {w.FastCycle, w.FastOffset, w.FastDirections});
 
   if (w.FastCycle != 2) {
     const int first = static_cast<int>(std::floor(m.Rnd() * 3.0 * x)) + 1;
