@@ -20,6 +20,13 @@ void Drawing::CommonStart() {
   WindowPixel(0, 0);
 }
 
+bool Drawing::RestartRequested(OnRestart onRestart) {
+  if (!values_.RestartDrawing) return false;
+  values_.RestartDrawing = false;
+  if (onRestart == OnRestart::ClearWindow) ClearWindow();
+  return true;
+}
+
 platform::raster::Mode Drawing::mode() const {
   return values_.SaverDC != nullptr && values_.SaverDC->rop2 == platform::R2_XORPEN
              ? platform::raster::Mode::Xor

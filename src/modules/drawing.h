@@ -62,6 +62,13 @@ class Drawing {
   // IgnoreInput = False, a yield, and one foreground pixel at the top-left corner.
   void CommonStart();
 
+  // The check a module makes after a yield: whether a restart was asked for
+  // (RestartDrawing). If so the flag is reset, the window cleared unless the
+  // module keeps its picture, and the routine should return: the saver
+  // window's next tick starts it afresh.
+  enum class OnRestart { ClearWindow, KeepPicture };
+  bool RestartRequested(OnRestart onRestart = OnRestart::ClearWindow);
+
   // Device-context drawing on SaverDC with the selected pen.
   void MoveTo(int x, int y);
   void LineTo(int x, int y);

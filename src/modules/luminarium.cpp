@@ -57,11 +57,7 @@ void DrawLuminarium(ModuleContext& m) {
 
   for (;;) {
     d.YieldToEvents();
-    if (v.RestartDrawing) {
-      v.RestartDrawing = false;
-      d.ClearWindow();
-      return;
-    }
+    if (d.RestartRequested()) return;
     d.WaitDelay(0);
     if (LumCycle <= 1) choice.Redraw(m.random());
     palette::DriftLowEntries(m.palette, 15, choice.redMoves(), choice.greenMoves(), choice.blueMoves(), dirs);

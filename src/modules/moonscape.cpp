@@ -44,11 +44,7 @@ void DrawMoonscape(ModuleContext& m) {
   const int blockWidth = IDiv(cx, 8), blockHeight = IDiv(cy, 8);
   for (;;) {
     d.YieldToEvents();
-    if (v.RestartDrawing) {
-      v.RestartDrawing = false;
-      d.ClearWindow();
-      return;
-    }
+    if (d.RestartRequested()) return;
     // The block is XORed on for the wait and XORed off again after it, so the
     // scene underneath comes back exactly.
     const int d1 = choice.first, d2 = choice.second;

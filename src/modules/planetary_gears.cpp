@@ -93,11 +93,7 @@ void DrawPlanetaryGears(ModuleContext& m) {
 
   for (;;) {
     d.YieldToEvents();
-    if (v.RestartDrawing) {
-      v.RestartDrawing = false;
-      d.ClearWindow();
-      return;
-    }
+    if (d.RestartRequested()) return;
     if (Cycle <= 1) pick = palette::ThirdsChoice::Draw(m.random());
     Cycle = Mod(Cycle + 1, cycleLength) + 1;
     const int Pairing = static_cast<int>(std::floor(m.Rnd() * 3));

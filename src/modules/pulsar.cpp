@@ -33,11 +33,7 @@ void DrawPulsar(ModuleContext& m) {
 
   for (;;) {
     d.YieldToEvents();
-    if (v.RestartDrawing) {
-      v.RestartDrawing = false;
-      d.ClearWindow();
-      return;
-    }
+    if (d.RestartRequested()) return;
     if (Cycle <= 1) pick = palette::ThirdsChoice::Draw(m.random());
     Cycle = Mod(Cycle + 1, 121) + 1;
     d.WaitDelay(0);

@@ -95,10 +95,7 @@ void DrawRingworld(ModuleContext& m) {
 
   for (;;) {
     d.YieldToEvents();
-    if (v.RestartDrawing) {
-      v.RestartDrawing = false;
-      return;
-    }
+    if (d.RestartRequested(Drawing::OnRestart::KeepPicture)) return;
     d.WaitDelay(0);
     if (Cycle <= 1) pick.Redraw(m.random());
     palette::DriftLowEntries(m.palette, 7, pick.redMoves(), pick.greenMoves(), pick.blueMoves(), dirs);

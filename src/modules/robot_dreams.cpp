@@ -96,7 +96,6 @@ void DrawFigure(ModuleContext& m, const Picks& p, int Cycle) {
 
 void DrawRobotDreams(ModuleContext& m) {
   Drawing& d = m.drawing;
-  SaverValues& v = m.values();
 
   d.CommonStart();
   int Cycle = 0;
@@ -107,11 +106,7 @@ void DrawRobotDreams(ModuleContext& m) {
   // stays ignored until the next figure or restart.
   for (;;) {
     d.YieldToEvents();
-    if (v.RestartDrawing) {
-      v.RestartDrawing = false;
-      d.ClearWindow();
-      return;
-    }
+    if (d.RestartRequested()) return;
     d.WaitDelay(0);
     if (Cycle <= 1) {
       p.Turn = Mod(p.Turn + 1, 3);
