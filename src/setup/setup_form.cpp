@@ -54,6 +54,19 @@ SetupForm::SetupForm(platform::Application& app, OptionPictures pictures, SetupH
       cmdAbout(*this),
       pictures_(std::move(pictures)),
       hooks_(std::move(hooks)) {
+  setUpWindow();
+  setUpModuleButtons();
+  setUpOptionPanel();
+  setUpMetalControls();
+  setUpSpeedControls();
+  setUpPasswordControls();
+  setUpBottomButtons();
+  // The door covers everything else on the panel.
+  picOptionDoor.ZOrder();
+}
+
+// The window itself and its title line.
+void SetupForm::setUpWindow() {
   SetBorderStyle(platform::BorderStyle::None);
   SetBackColor(FixedColour(7));
   SetFont(kDialogFont);
@@ -63,10 +76,16 @@ SetupForm::SetupForm(platform::Application& app, OptionPictures pictures, SetupH
   lblTitle.SetForeColor(FixedColour(4));
   lblTitle.SetBackColor(FixedColour(7));
   lblTitle.SetAlignment(platform::Alignment::Center);
+}
 
+// The module buttons, one per module once loaded.
+void SetupForm::setUpModuleButtons() {
   cmdSaver(0).SetFont(kSmallFont);
   cmdSaver.Click = [this](int i) { cmdSaver_Click(i); };
+}
 
+// The option panel and the door that covers it until opened.
+void SetupForm::setUpOptionPanel() {
   picOptionBox.SetScaleMode(platform::PictureBox::Scale::Pixels);
   picOptionBox.SetBorderStyle(platform::PictureBox::Border::FlatSingle);
   picOptionBox.SetBackColor(FixedColour(7));
@@ -83,7 +102,11 @@ SetupForm::SetupForm(platform::Application& app, OptionPictures pictures, SetupH
   imgDoorButn.MouseDown = [this](int, int, int, int) { imgDoorButn.SetPicture(pictures_.imgButn[1]); };
   imgDoorButn.MouseUp = [this](int, int, int, int) { imgDoorButn.SetPicture(pictures_.imgButn[0]); };
   imgDoorButn.Click = [this] { OpenDoor(); };
+}
 
+// The first metal button and label of their arrays; the others are loaded
+// when the options are laid out.
+void SetupForm::setUpMetalControls() {
   imgMetalButn.MouseDown = [this](int i, int, int, int, int) { metalPress(i); };
   imgMetalButn.MouseUp = [this](int i, int, int, int, int) { metalRelease(i); };
   imgMetalButn.Click = [this](int i) { metalClick(i); };
@@ -92,7 +115,10 @@ SetupForm::SetupForm(platform::Application& app, OptionPictures pictures, SetupH
   lblMetal(0).SetAutoSize(true);
   lblMetal(0).SetBackStyleOpaque(false);
   lblMetal(0).SetVisible(false);
+}
 
+// The speed button and its Fast and Slow labels.
+void SetupForm::setUpSpeedControls() {
   imgSpeedButn.MouseDown = [this](int, int, int, int) { speedPress(); };
   imgSpeedButn.SetVisible(false);
   for (platform::Label* l : {&lblFast, &lblSlow}) {
@@ -105,7 +131,11 @@ SetupForm::SetupForm(platform::Application& app, OptionPictures pictures, SetupH
   }
   lblFast.SetCaption("Fast");
   lblSlow.SetCaption("Slow");
+}
 
+// The password switch, its label and the button that changes the password;
+// and the 1 x 1 transparent image whose move forces the panel to repaint.
+void SetupForm::setUpPasswordControls() {
   imgPassWordButn.MouseDown = [this](int, int, int, int) { passwordPress(); };
   imgPassWordButn.MouseUp = [this](int, int, int, int) { passwordRelease(); };
   imgPassWordButn.Click = [this] { passwordClick(); };
@@ -127,7 +157,10 @@ SetupForm::SetupForm(platform::Application& app, OptionPictures pictures, SetupH
   platform::Picture dummy(1, 1);
   dummy.fill(platform::kTransparent);
   imgDummy.SetPicture(dummy);
+}
 
+// OK, Cancel, Help and About along the bottom.
+void SetupForm::setUpBottomButtons() {
   struct Bottom { platform::CommandButton* b; const char* caption; int tab; void (SetupForm::*click)(); };
   for (const Bottom& x : {Bottom{&cmdOK, "OK", 0, &SetupForm::cmdOK_Click},
                           Bottom{&cmdCancel, "Cancel", 1, &SetupForm::cmdCancel_Click},
@@ -139,8 +172,6 @@ SetupForm::SetupForm(platform::Application& app, OptionPictures pictures, SetupH
     auto click = x.click;
     x.b->Click = [this, click] { (this->*click)(); };
   }
-  // The door covers everything else on the panel.
-  picOptionDoor.ZOrder();
 }
 
 SetupForm::~SetupForm() = default;

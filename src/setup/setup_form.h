@@ -80,6 +80,15 @@ class SetupForm final : public platform::Form {
   void ShowOptionState();
 
  private:
+  // The constructor's steps, one per area of the dialog, in this order.
+  void setUpWindow();
+  void setUpModuleButtons();
+  void setUpOptionPanel();
+  void setUpMetalControls();
+  void setUpSpeedControls();
+  void setUpPasswordControls();
+  void setUpBottomButtons();
+
   void LoadSettings();
   void SaveSettings();
   void MetalOnFromMask(int mask);
