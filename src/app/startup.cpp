@@ -13,7 +13,7 @@ long CountDisplayColours(platform::Gdi& gdi, platform::Hdc dc) {
   const int planes = gdi.GetDeviceCaps(dc, platform::PLANES);
   const int bits = gdi.GetDeviceCaps(dc, platform::BITSPIXEL);
   const double colours = std::pow(2.0, static_cast<double>(planes) * bits);
-  // 32 bits per pixel would not fit the old 32-bit result; keep the largest
+  // 32 bits per pixel would not fit a 32-bit count; keep the largest
   // value instead of overflowing (it is not 256 either way).
   if (colours >= static_cast<double>(std::numeric_limits<long>::max()))
     return std::numeric_limits<long>::max();

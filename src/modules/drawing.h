@@ -41,7 +41,9 @@ class DrawingObserver {
   virtual void call(const char* op, std::initializer_list<long long> args) = 0;
 };
 
-// A module's view of the platform. Module code calls these by the old names.
+// A module's view of the platform. The calls keep the names the design's
+// algorithms use (MoveTo, LineTo, Ellipse, WaitDelay), so module code reads
+// like them.
 class Drawing {
  public:
   Drawing(platform::Platform& platform, SaverValues& values);

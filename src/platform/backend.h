@@ -87,7 +87,8 @@ class Backend {
   // no window manager picks a successor.
   virtual void activateWindow(const ScreenWindow* /*window*/) {}
   // Each pixel of a window that is not at native resolution is shown as
-  // uiScale x uiScale, so the old layouts stay readable on very dense screens.
+  // uiScale x uiScale, so layouts made for 96 dpi stay readable on very dense
+  // screens.
   virtual int uiScale() const { return 1; }
 
   // Shows the screen as the colour table colours it. Called at a refresh, and

@@ -33,12 +33,12 @@ class Platform {
     return *fonts_;
   }
 
-  // Seconds since midnight, with fraction (the old Timer).
+  // Seconds since midnight, with fraction (what the design calls Timer).
   double secondsSinceMidnight() { return backend_.secondsSinceMidnight(); }
-  // Seeds the random source from the time of day (the old Randomize).
+  // Seeds the random source from the time of day (the design's Randomize).
   void randomize() { random_.seed(secondsSinceMidnight()); }
 
-  // Lets pending events run (the old DoEvents). The toolkit installs the event
+  // Lets pending events run (the design's DoEvents, see architecture.md). The toolkit installs the event
   // dispatch; the display presents a due refresh either way.
   void yieldToEvents();
   void setEventDispatcher(std::function<void()> dispatcher) { dispatcher_ = std::move(dispatcher); }

@@ -1,9 +1,9 @@
-// Our replacement for the old graphics device interface: drawing contexts over
-// indexed surfaces, pens, logical palettes and the palette device.
+// The graphics device interface the drawing code is written against: drawing
+// contexts over indexed surfaces, pens, logical palettes and the palette device.
 //
 // Objects are handles in one table so that a leaked pen or palette shows up in
-// liveObjectCount(). Names follow the old calls, so drawing code reads the way
-// it was designed.
+// liveObjectCount(). Names are the ones the design's drawing steps use
+// (CreatePen, SelectObject, AnimatePalette), so drawing code reads like them.
 #pragma once
 
 #include <array>

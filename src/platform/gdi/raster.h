@@ -1,4 +1,5 @@
-// The pixel rules of the old drawing primitives, on an indexed surface.
+// The pixel rules of the drawing primitives (which pixels a line, ellipse or
+// arc covers, and how copy and XOR modes combine), on an indexed surface.
 // Every primitive clips once at entry; nothing outside the surface is touched
 // and the visible pixels are the ones the unclipped shape would paint.
 #pragma once

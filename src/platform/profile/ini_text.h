@@ -1,6 +1,6 @@
-// Reading and editing the text of an INI file the way the old private-profile
-// routines did, without ever rebuilding the file: a lookup scans the text, an
-// edit splices one line in or out, so every byte we do not touch (comments,
+// Reading and editing the text of an INI file by the private-profile rules
+// below, without ever rebuilding the file: a lookup scans the text, an edit
+// splices one line in or out, so every byte we do not touch (comments,
 // blank lines, odd lines, the byte-order mark, line endings, the spelling of
 // names) survives a rewrite.
 //
@@ -25,11 +25,11 @@ std::optional<std::string_view> FindValue(std::string_view text, std::string_vie
 // byte so it reads the same as a C string.
 std::string_view Unquote(std::string_view value);
 
-// `value` without blanks at its end (the old routines trimmed the default so).
+// `value` without blanks at its end (a default is handed back trimmed so).
 std::string_view TrimRight(std::string_view value);
 
 // Leading blanks, an optional sign, then leading digits; no digits gives 0.
-// Too many digits wrap in 32 bits, as the old unsigned arithmetic did.
+// Too many digits wrap in 32 bits, as unsigned 32-bit arithmetic would.
 std::int32_t ParseInt(std::string_view value);
 
 // Whether a name or value can go into a line without changing other lines:

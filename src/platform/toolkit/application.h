@@ -30,9 +30,9 @@ class Application {
 
   Platform& platform() { return platform_; }
 
-  // The command-line text, one string as handed over (the old Command$).
+  // The command-line text after the program name, as one string.
   const std::string& Command() const { return commandLine_; }
-  // Whether another copy of the program already runs (the old App.PrevInstance).
+  // Whether another copy of the program already runs (the one-copy lock).
   bool PrevInstance() const { return previousInstance_; }
 
   // Screen metrics.

@@ -65,18 +65,20 @@ class Control {
   const std::vector<Control*>& children() const { return children_; }
 
   // Takes over another control's properties (a new element of a control
-  // array copies element 0); the copy starts hidden, as the old Load did.
+  // array copies element 0); the copy starts hidden, so the caller places it
+  // before showing it.
   virtual void copyPropertiesFrom(const Control& other);
 
   // Brings the control to the top of its siblings' z-order.
   void ZOrder();
 
-  // Redraws the control on the screen at once (the old Refresh).
+  // Redraws the control on the screen at once, not at the next composition.
   void Refresh();
   // Marks the control for redrawing at the next composition.
   void invalidate();
 
-  // Event handlers a form attaches (the old cmdOK_Click and friends).
+  // Event handlers a form attaches; the form's own methods (cmdOK_Click and
+  // friends) are what they call.
   std::function<void()> Click;
   std::function<void(int button, int shift, int x, int y)> MouseDown;
   std::function<void(int button, int shift, int x, int y)> MouseUp;

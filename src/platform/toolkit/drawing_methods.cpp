@@ -61,7 +61,8 @@ void DrawingMethods::Print(std::string_view text) {
     f.draw(*dc.surface, dc.x, y, line, drawingForeColor());
     y += f.height();
   }
-  // Printing ends at the start of the next line, as the old Print did.
+  // Printing leaves the position at the start of the next line, so the next
+  // Print goes below.
   dc.y = y;
 }
 

@@ -21,8 +21,8 @@ void Timer::SetEnabled(bool enabled) {
 }
 
 void Timer::fire(std::int64_t now) {
-  // Like the old timer messages: ticks that fall due while the handler runs
-  // are not queued up; the next one comes an interval after this one was due.
+  // Ticks that fall due while the handler runs are not queued up (a slow
+  // handler must not be called back to back); the next one comes an interval after this one was due.
   due_ += std::int64_t{intervalMs_} * 1000;
   if (due_ < now) due_ = now;
   running_ = true;
