@@ -7,9 +7,9 @@
 #include "modules/numeric.h"
 #include "platform/fonts/text_layout.h"
 #include "platform/toolkit/application.h"
+#include "platform/toolkit/bevel.h"
 #include "resources/pictures.h"
 #include "settings/settings.h"
-#include "platform/toolkit/bevel.h"
 
 namespace auralith::dialogs {
 

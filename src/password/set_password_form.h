@@ -44,8 +44,8 @@ class SetPasswordForm final : public platform::Form {
   platform::TextBox txtNewPassword;  // Text2
   platform::Label Label3;
   platform::TextBox txtRetypePassword;  // Text3
-  platform::CommandButton cmdOK;      // Command1
-  platform::CommandButton cmdCancel;  // Command2
+  platform::CommandButton cmdOK;        // Command1
+  platform::CommandButton cmdCancel;    // Command2
 
  private:
   void SetNewFieldsEnabled(bool on);

@@ -6,8 +6,8 @@
 #include "modules/numeric.h"
 #include "platform/fonts/fitting_font.h"
 #include "platform/toolkit/application.h"
-#include "platform/toolkit/message_box.h"
 #include "platform/toolkit/bevel.h"
+#include "platform/toolkit/message_box.h"
 
 namespace auralith::setup {
 

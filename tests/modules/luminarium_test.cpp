@@ -24,8 +24,8 @@ using testing::Segment;
 // half-size 2i round the centre, and from each of the four points i off the
 // centre along the axes two rays out to opposite edges of the screen, level
 // with each other and 20 times as far off the centre as they start.
-void ExpectBurstShape(const std::vector<Segment>& lines, long long cx, long long cy, long long maxX, long long maxY,
-                      long long i) {
+void ExpectBurstShape(const std::vector<Segment>& lines, long long cx, long long cy, long long maxX,
+                      long long maxY, long long i) {
   ASSERT_EQ(lines.size(), 12u);
   const auto unordered = [](Segment s) {
     if (std::pair{s[2], s[3]} < std::pair{s[0], s[1]}) s = {s[2], s[3], s[0], s[1]};
@@ -49,12 +49,12 @@ void ExpectBurstShape(const std::vector<Segment>& lines, long long cx, long long
     const std::vector<std::pair<long long, long long>>& ends = raysFrom[{cx + dx * i, cy + dy * i}];
     ASSERT_EQ(ends.size(), 2u) << "from (" << dx << ", " << dy << ")";
     if (dx != 0) {  // off to the side: down to the bottom and up to the top edge
-      EXPECT_EQ(ends[0].first, cx + 20 * dx * i);
-      EXPECT_EQ(ends[1].first, cx + 20 * dx * i);
+      EXPECT_EQ(ends[0].first, cx + 20LL * dx * i);
+      EXPECT_EQ(ends[1].first, cx + 20LL * dx * i);
       EXPECT_EQ((std::set<long long>{ends[0].second, ends[1].second}), (std::set<long long>{0, maxY}));
     } else {  // above or below: out to the left and the right edge
-      EXPECT_EQ(ends[0].second, cy + 20 * dy * i);
-      EXPECT_EQ(ends[1].second, cy + 20 * dy * i);
+      EXPECT_EQ(ends[0].second, cy + 20LL * dy * i);
+      EXPECT_EQ(ends[1].second, cy + 20LL * dy * i);
       EXPECT_EQ((std::set<long long>{ends[0].first, ends[1].first}), (std::set<long long>{0, maxX}));
     }
   }

@@ -15,16 +15,23 @@ namespace {
 using testing::Key;
 using testing::SaverRun;
 
-constexpr int kMoonscape = 1, kRobotDreams = 2, kRingworld = 8, kPulsar = 9, kPlanetaryGears = 10, kLuminarium = 11;
+constexpr int kMoonscape = 1, kRobotDreams = 2, kRingworld = 8, kPulsar = 9, kPlanetaryGears = 10,
+              kLuminarium = 11;
 
 std::string ModuleName(int module) {
   switch (module) {
-    case kMoonscape: return "Moonscape";
-    case kRobotDreams: return "RobotDreams";
-    case kRingworld: return "Ringworld";
-    case kPulsar: return "Pulsar";
-    case kPlanetaryGears: return "PlanetaryGears";
-    default: return "Luminarium";
+    case kMoonscape:
+      return "Moonscape";
+    case kRobotDreams:
+      return "RobotDreams";
+    case kRingworld:
+      return "Ringworld";
+    case kPulsar:
+      return "Pulsar";
+    case kPlanetaryGears:
+      return "PlanetaryGears";
+    default:
+      return "Luminarium";
   }
 }
 
@@ -77,13 +84,14 @@ TEST_P(RestartRequest, ARestartRequestClearsTheWindowAndTheNextTickStartsAfresh)
   r.setKey("SaverModule", std::to_string(module));
   r.setKey("SaverSpeed", "3");
   RestartWatch watch(r);
-  r.hp.backend.setFrameObserver([&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
-    if (r.saver->drawing().observer() == nullptr) r.saver->drawing().setObserver(&watch);
-    if (t >= 2'000'000 && !watch.requested) {
-      r.saver->values().RestartDrawing = true;
-      watch.requested = true;
-    }
-  });
+  r.hp.backend.setFrameObserver(
+      [&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
+        if (r.saver->drawing().observer() == nullptr) r.saver->drawing().setObserver(&watch);
+        if (t >= 2'000'000 && !watch.requested) {
+          r.saver->values().RestartDrawing = true;
+          watch.requested = true;
+        }
+      });
   EXPECT_EQ(r.run("/s"), 0);
   ASSERT_TRUE(watch.requested);
   ASSERT_TRUE(watch.cleared) << ModuleName(module);
@@ -123,9 +131,10 @@ TEST_P(RefusedPassword, ARefusedPasswordStartsTheModuleAfreshOnALaterTick) {
   r.setKey("PWProtected", "1");
   r.setKey("Password", "KIC", "ScreenSaver");
   int entriesAtKey = -1;
-  r.hp.backend.setFrameObserver([&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
-    if (entriesAtKey < 0 && t >= 2'000'000) entriesAtKey = r.saver->timerEntries();
-  });
+  r.hp.backend.setFrameObserver(
+      [&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
+        if (entriesAtKey < 0 && t >= 2'000'000) entriesAtKey = r.saver->timerEntries();
+      });
   r.hp.backend.schedule(2'000'000, Key('k'));
   EXPECT_EQ(r.run("/s"), 0);
   EXPECT_GE(r.endedAtMicros, 5'000'000) << "the refused closing keeps the saver up to the stop";

@@ -53,12 +53,12 @@ struct Module {
 };
 
 const Module kModules[] = {
-    {0, "AlienMachine", AlienMachineStep, false},  {1, "Moonscape", MoonscapeStep, true},
-    {2, "RobotDreams", OneWaitOnePush, true},      {3, "NeutronStar", OneWaitOnePush, false},
-    {4, "ElectricPizza", OneWaitTwoPushes, true},  {5, "RobotNightmare", OneWaitOnePush, false},
-    {6, "Warped", OneWaitTwoPushes, true},         {7, "CosmicCage", OneWaitTwoPushes, true},
-    {8, "Ringworld", OneWaitOnePush, false},       {9, "Pulsar", OneWaitOnePush, false},
-    {10, "PlanetaryGears", OnePush, false},        {11, "Luminarium", OneWaitOnePush, true},
+    {0, "AlienMachine", AlienMachineStep, false}, {1, "Moonscape", MoonscapeStep, true},
+    {2, "RobotDreams", OneWaitOnePush, true},     {3, "NeutronStar", OneWaitOnePush, false},
+    {4, "ElectricPizza", OneWaitTwoPushes, true}, {5, "RobotNightmare", OneWaitOnePush, false},
+    {6, "Warped", OneWaitTwoPushes, true},        {7, "CosmicCage", OneWaitTwoPushes, true},
+    {8, "Ringworld", OneWaitOnePush, false},      {9, "Pulsar", OneWaitOnePush, false},
+    {10, "PlanetaryGears", OnePush, false},       {11, "Luminarium", OneWaitOnePush, true},
 };
 
 struct SoakCase {

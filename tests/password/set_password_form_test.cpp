@@ -102,7 +102,8 @@ TEST_F(ChangePassword, WithoutAStoredPasswordTheNewFieldsAreReadyAtOnce) {
     f.keyEvent(9, 0);
     order.push_back(f.focused());
   }
-  EXPECT_EQ(order, (std::vector<platform::Control*>{&f.txtRetypePassword, &f.cmdOK, &f.cmdCancel, &f.txtNewPassword}));
+  EXPECT_EQ(order,
+            (std::vector<platform::Control*>{&f.txtRetypePassword, &f.cmdOK, &f.cmdCancel, &f.txtNewPassword}));
 }
 
 TEST_F(ChangePassword, WithAStoredPasswordTheNewFieldsFollowTheOldOne) {

@@ -429,7 +429,6 @@ TEST(ProfileDirectory, FollowsXdgConfigHomeWhenAbsolute) {
   EXPECT_EQ(Profile::DefaultDirectory(), std::filesystem::path("/home/someone/.config/auralith"));
 }
 
-
 // The raw value is what follows the "=" to the line end, untouched; a value the
 // reader would have to trim or unquote is never handed to the check.
 TEST_F(ProfileTest, RawValueIsHandedOverOnlyWhenTheReaderChangedNothing) {
@@ -458,7 +457,8 @@ TEST_F(ProfileTest, RawValueIsHandedOverOnlyWhenTheReaderChangedNothing) {
   // The check's own answer is the answer; a missing file or a name reaching
   // outside the folder never asks.
   Store("[ScreenSaver]\nPassword=ABC\n");
-  EXPECT_FALSE(profile().RawValueSatisfies("ScreenSaver", "Password", kFile, [](std::string_view) { return false; }));
+  EXPECT_FALSE(
+      profile().RawValueSatisfies("ScreenSaver", "Password", kFile, [](std::string_view) { return false; }));
   int calls = 0;
   const auto count = [&](std::string_view) { return ++calls > 0; };
   EXPECT_FALSE(profile().RawValueSatisfies("ScreenSaver", "Password", "MISSING.INI", count));

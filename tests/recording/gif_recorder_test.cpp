@@ -163,7 +163,11 @@ TEST(Gif, TheFileDoesNotDependOnTheCodingThreads) {
   std::vector<std::filesystem::path> paths;
   std::vector<std::unique_ptr<GifRecorder>> recorders;
   for (int threads : {0, 1, 5}) {
-    paths.push_back(dir.path() / ("t" + std::to_string(threads) + ".gif"));
+    // Built piecewise: GCC 12 falsely warns (-Wrestrict) about "t" + string.
+    std::string name = "t";
+    name += std::to_string(threads);
+    name += ".gif";
+    paths.push_back(dir.path() / name);
     recorders.push_back(std::make_unique<GifRecorder>(paths.back(), w, h, GifRecorder::Options{20, threads}));
   }
   IndexedSurface cells = Picture(w, h);

@@ -22,5 +22,4 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 // within `limit`, else -1 (still running). `took` gets the time it waited.
 int WaitFor(pid_t pid, std::chrono::milliseconds limit, std::chrono::milliseconds* took = nullptr);
 
-
 }  // namespace auralith::testing

@@ -35,8 +35,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 
 
 using namespace std::chrono_literals;
-using auralith::testing::HostWindow;
 using auralith::testing::CountMetalPixels;
+using auralith::testing::HostWindow;
 using auralith::testing::ScreenImage;
 using auralith::testing::TempFolder;
 using auralith::testing::XvfbServer;

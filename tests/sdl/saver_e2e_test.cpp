@@ -24,9 +24,9 @@ using auralith::testing::TempFolder;
 using auralith::testing::WaitFor;
 
 using namespace std::chrono_literals;
+using auralith::testing::CountMetalPixels;
 using auralith::testing::GrabScreen;
 using auralith::testing::ProgramAvailable;
-using auralith::testing::CountMetalPixels;
 using auralith::testing::ScreenImage;
 using auralith::testing::XvfbServer;
 

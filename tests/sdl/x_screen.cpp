@@ -36,7 +36,7 @@ int CountMetalPixels(const ScreenImage& img, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       const std::uint32_t p = img.at(x, y);
-      const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      const std::uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
       n += p != 0 && r >= g && g >= b;
     }
   }

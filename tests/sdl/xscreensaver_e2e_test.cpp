@@ -32,9 +32,9 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
+using auralith::testing::CountMetalPixels;
 using auralith::testing::GrabScreen;
 using auralith::testing::ProgramAvailable;
-using auralith::testing::CountMetalPixels;
 using auralith::testing::ScreenImage;
 using auralith::testing::TempFolder;
 using auralith::testing::XvfbServer;

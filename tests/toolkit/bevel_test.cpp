@@ -120,11 +120,11 @@ TEST_F(BevelFixture, SetupWindowFrameFromTheClientEdgeInward) {
   ASSERT_EQ(s.width(), 60);
   ASSERT_EQ(s.height(), 50);
   EXPECT_TRUE(SurfaceIs(s, FormFrame(s, [](int d) -> const Colours* {
-    if (d == 0) return &kAllBlack;
-    if (d == 1 || d == 2) return &kRaised;
-    if (d == 5 || d == 6) return &kSunken;
-    return nullptr;
-  })));
+                          if (d == 0) return &kAllBlack;
+                          if (d == 1 || d == 2) return &kRaised;
+                          if (d == 5 || d == 6) return &kSunken;
+                          return nullptr;
+                        })));
   EXPECT_EQ(f.scaleMode(), ScaleMode::Twips);
   EXPECT_EQ(f.DrawWidth(), 3);
 }
@@ -166,10 +166,13 @@ TEST_F(BevelFixture, FormDepthAndInsetAreClamped) {
     f.Cls();
     DrawFormBevel(f, "raised", c.depth, c.inset);
     const IndexedSurface& s = f.drawingSurface();
-    EXPECT_TRUE(SurfaceIs(s, FormFrame(s, [&](int d) -> const Colours* {
-      if (d == 0) return &kAllBlack;
-      return d >= c.firstDistance && d < c.firstDistance + c.rings ? &kRaised : nullptr;
-    }))) << "depth " << c.depth << " inset " << c.inset;
+    EXPECT_TRUE(SurfaceIs(s, FormFrame(s,
+                                       [&](int d) -> const Colours* {
+                                         if (d == 0) return &kAllBlack;
+                                         return d >= c.firstDistance && d < c.firstDistance + c.rings ? &kRaised
+                                                                                                      : nullptr;
+                                       })))
+        << "depth " << c.depth << " inset " << c.inset;
   }
 }
 
@@ -180,10 +183,12 @@ TEST_F(BevelFixture, NoBorderOutlineCoversTheWholeClientEdge) {
     f.Cls();
     DrawFormBevel(f, "sunken", 1, 8);
     const IndexedSurface& s = f.drawingSurface();
-    EXPECT_TRUE(SurfaceIs(s, FormFrame(s, [](int d) -> const Colours* {
-      if (d == 0) return &kAllBlack;
-      return d == 9 ? &kSunken : nullptr;
-    }))) << w << " x " << h;
+    EXPECT_TRUE(SurfaceIs(s, FormFrame(s,
+                                       [](int d) -> const Colours* {
+                                         if (d == 0) return &kAllBlack;
+                                         return d == 9 ? &kSunken : nullptr;
+                                       })))
+        << w << " x " << h;
   }
 }
 
@@ -192,10 +197,10 @@ TEST_F(BevelFixture, StyleIgnoresCaseAndAnythingElseIsBlack) {
     const char* style;
     const Colours* colours;
   };
-  for (const Case c : {Case{"sunken", &kSunken}, Case{"Sunken", &kSunken}, Case{"SUNKEN", &kSunken},
-                       Case{"raised", &kRaised}, Case{"RAISED", &kRaised}, Case{"rAiSeD", &kRaised},
-                       Case{"", &kAllBlack}, Case{"raise", &kAllBlack}, Case{"raised ", &kAllBlack},
-                       Case{"groove", &kAllBlack}}) {
+  for (const Case c :
+       {Case{"sunken", &kSunken}, Case{"Sunken", &kSunken}, Case{"SUNKEN", &kSunken}, Case{"raised", &kRaised},
+        Case{"RAISED", &kRaised}, Case{"rAiSeD", &kRaised}, Case{"", &kAllBlack}, Case{"raise", &kAllBlack},
+        Case{"raised ", &kAllBlack}, Case{"groove", &kAllBlack}}) {
     std::unique_ptr<Label> label;
     auto f = FormWithLabel(label);
     DrawFormBevel(*f, c.style, 2, 0);
@@ -205,11 +210,14 @@ TEST_F(BevelFixture, StyleIgnoresCaseAndAnythingElseIsBlack) {
       if (d == 0) return &kAllBlack;
       return d == 1 || d == 2 ? c.colours : nullptr;
     });
-    const auto aroundLabel = ControlFrame(*label, [&](int i) -> const Colours* { return i <= 2 ? c.colours : nullptr; });
-    EXPECT_TRUE(SurfaceIs(s, [&](int x, int y) {
-      const Cell near = aroundLabel(x, y);
-      return near != kFace ? near : onForm(x, y);
-    })) << "'" << c.style << "'";
+    const auto aroundLabel =
+        ControlFrame(*label, [&](int i) -> const Colours* { return i <= 2 ? c.colours : nullptr; });
+    EXPECT_TRUE(SurfaceIs(s,
+                          [&](int x, int y) {
+                            const Cell near = aroundLabel(x, y);
+                            return near != kFace ? near : onForm(x, y);
+                          }))
+        << "'" << c.style << "'";
   }
 }
 
@@ -223,10 +231,13 @@ TEST_F(BevelFixture, ControlDepthIsClampedAndDeepBandsGetABlackRing) {
     std::unique_ptr<Label> label;
     auto f = FormWithLabel(label);
     DrawControlBevel(*label, "sunken", c.depth);
-    EXPECT_TRUE(SurfaceIs(f->drawingSurface(), ControlFrame(*label, [&](int i) -> const Colours* {
-      if (i <= c.rings) return &kSunken;
-      return c.blackRing && i == c.rings + 1 ? &kAllBlack : nullptr;
-    }))) << "depth " << c.depth;
+    EXPECT_TRUE(SurfaceIs(f->drawingSurface(), ControlFrame(*label,
+                                                            [&](int i) -> const Colours* {
+                                                              if (i <= c.rings) return &kSunken;
+                                                              return c.blackRing && i == c.rings + 1 ? &kAllBlack
+                                                                                                     : nullptr;
+                                                            })))
+        << "depth " << c.depth;
   }
 }
 
@@ -264,9 +275,10 @@ TEST_F(BevelFixture, FramedWindowHasNoOutlineAndItsFirstRingOnTheClientEdge) {
       const IndexedSurface& s = f.drawingSurface();
       ASSERT_EQ(s.width(), f.clientRect().width);
       ASSERT_EQ(s.height(), f.clientRect().height);
-      EXPECT_TRUE(SurfaceIs(s, FormFrame(s, [&](int d) -> const Colours* {
-        return d >= inset && d < inset + 2 ? &kRaised : nullptr;
-      }))) << "border " << static_cast<int>(border) << " inset " << inset;
+      EXPECT_TRUE(SurfaceIs(
+          s,
+          FormFrame(s, [&](int d) -> const Colours* { return d >= inset && d < inset + 2 ? &kRaised : nullptr; })))
+          << "border " << static_cast<int>(border) << " inset " << inset;
     }
   }
 }

@@ -3,9 +3,9 @@
 // button and a password box.
 #pragma once
 
+#include "platform/toolkit/bevel.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
-#include "platform/toolkit/bevel.h"
 
 namespace auralith::testing {
 

@@ -71,7 +71,8 @@ void DrawFormBevel(Form& window, std::string_view style, int depth, int inset) {
   const int sw = window.ScaleWidth(), sh = window.ScaleHeight();
   const BevelColours colours = ColoursOf(style);
   const auto rings = [&](int firstDistance) {
-    for (int d = firstDistance; d < firstDistance + depth; ++d) Ring(window, d, d, sw - 1 - d, sh - 1 - d, colours);
+    for (int d = firstDistance; d < firstDistance + depth; ++d)
+      Ring(window, d, d, sw - 1 - d, sh - 1 - d, colours);
   };
   switch (window.borderStyle()) {
     case BorderStyle::None: {
