@@ -18,6 +18,7 @@ TEST_PACKAGES=(
   lintian desktop-file-utils dpkg-dev fakeroot file binutils
   g++-mingw-w64-x86-64-posix wine wine64 imagemagick zip
   sway swayidle grim wtype weston python3
+  clang-format clang-tidy
 )
 
 PACKAGES=("${BUILD_PACKAGES[@]}")

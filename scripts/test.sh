@@ -9,8 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
-bash scripts/build.sh
+AURALITH_WERROR="${AURALITH_WERROR:-ON}" bash scripts/build.sh
 BUILD_DIR="${AURALITH_BUILD_DIR:-build}"
+# The layout and checks of what the last commit changed (AURALITH_LINT_BASE
+# names another base; AURALITH_LINT=0 skips it).
+if [ "${AURALITH_LINT:-1}" != 0 ]; then
+  bash scripts/lint.sh
+fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
 
 EXTRA_SUITES=(

@@ -129,7 +129,7 @@ GifRecorder::GifRecorder(const std::filesystem::path& path, int width, int heigh
   const int threads = options.threads < 0 ? WorkPool::DefaultThreads() : options.threads;
   pool_ = std::make_unique<WorkPool>(threads);
   // Enough frames in flight to keep every thread busy, few enough to bound memory.
-  maxPending_ = static_cast<std::size_t>(2 * threads + 2);
+  maxPending_ = 2 * static_cast<std::size_t>(threads) + 2;
   auto black = snapshots_.take();
   black->resize(width_, height_);
   lastCells_ = std::move(black);

@@ -10,7 +10,7 @@ namespace auralith::recording {
 PngFrames::PngFrames(const std::filesystem::path& folder, int threads) : folder_(folder) {
   const int workers = threads < 0 ? WorkPool::DefaultThreads() : threads;
   pool_ = std::make_unique<WorkPool>(workers);
-  maxPending_ = static_cast<std::size_t>(2 * workers + 2);
+  maxPending_ = 2 * static_cast<std::size_t>(workers) + 2;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec || !std::filesystem::is_directory(folder_)) {

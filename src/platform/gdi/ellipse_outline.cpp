@@ -23,13 +23,13 @@ std::int64_t EllipseOutline::root(std::int64_t z) const {
   const std::uint64_t b = static_cast<std::uint64_t>(b_);
   const std::uint64_t zz = static_cast<std::uint64_t>(z < 0 ? -z : z);
   const std::uint64_t rest = b * b - zz * zz;
-  const UInt128 bb = UInt128{b * b};
-  const UInt128 limit = UInt128{a * a} * rest;
+  const UInt128 bb = static_cast<UInt128>(b) * b;
+  const UInt128 limit = static_cast<UInt128>(a * a) * rest;
   const double estimate =
       static_cast<double>(a) * std::sqrt(static_cast<double>(rest)) / static_cast<double>(b);
   std::uint64_t u = estimate <= 0.0 ? 0 : std::min(a, static_cast<std::uint64_t>(estimate));
-  while (u > 0 && UInt128{u * u} * bb > limit) --u;
-  while (u < a && UInt128{(u + 1) * (u + 1)} * bb <= limit) ++u;
+  while (u > 0 && static_cast<UInt128>(u * u) * bb > limit) --u;
+  while (u < a && static_cast<UInt128>((u + 1) * (u + 1)) * bb <= limit) ++u;
   return static_cast<std::int64_t>(u);
 }
 
