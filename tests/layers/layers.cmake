@@ -18,7 +18,10 @@ set(AURALITH_LAYER_CASES
   "auralith_app              password/get_password_form.h    yes"
   "auralith_app              recording/render_job.h          no")
 
-get_target_property(AURALITH_FREETYPE_INCLUDES PkgConfig::FREETYPE INTERFACE_INCLUDE_DIRECTORIES)
+set(AURALITH_FREETYPE_INCLUDES)
+if(TARGET PkgConfig::FREETYPE)
+  get_target_property(AURALITH_FREETYPE_INCLUDES PkgConfig::FREETYPE INTERFACE_INCLUDE_DIRECTORIES)
+endif()
 set(AURALITH_PROBE_DIR ${CMAKE_CURRENT_BINARY_DIR}/layer_probes)
 foreach(row IN LISTS AURALITH_LAYER_CASES)
   string(REGEX REPLACE " +" ";" fields "${row}")
