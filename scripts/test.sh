@@ -12,9 +12,11 @@ bash scripts/setup.sh --tests
 AURALITH_WERROR="${AURALITH_WERROR:-ON}" bash scripts/build.sh
 BUILD_DIR="${AURALITH_BUILD_DIR:-build}"
 # The layout and checks of what the last commit changed (AURALITH_LINT_BASE
-# names another base; AURALITH_LINT=0 skips it).
+# names another base; AURALITH_LINT=0 skips it). A finding fails the run at
+# the end, after the tests have run.
+LINT_FAILED=0
 if [ "${AURALITH_LINT:-1}" != 0 ]; then
-  bash scripts/lint.sh
+  bash scripts/lint.sh || LINT_FAILED=1
 fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
 
@@ -74,3 +76,7 @@ if [ "${AURALITH_SANITIZE:-1}" != 0 ]; then
 fi
 
 finish_suites
+if [ "$LINT_FAILED" != 0 ]; then
+  echo "test: scripts/lint.sh found something (see above)"
+  exit 1
+fi
