@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-format and clang-tidy on what changed since a base commit: the
 # layout of the changed lines (.clang-format) and the checks of .clang-tidy on
-# the changed lines of the changed sources, against the compile commands of a
+# the changed lines of the program's changed sources (src/, tools/), against the compile commands of a
 # build. Usage: scripts/lint.sh [BASE]; BASE defaults to $AURALITH_LINT_BASE,
 # else the commit before HEAD. AURALITH_BUILD_DIR names the build (build/).
 # Exits non-zero when either tool finds something; says so and exits 0 when a
@@ -44,10 +44,11 @@ if [ -n "$TIDY_DIFF" ] && command -v clang-tidy >/dev/null 2>&1; then
     echo "lint: $BUILD_DIR/compile_commands.json is missing; build first"
     exit 1
   fi
-  # Sources only (headers are checked through them), and only what this build compiles.
+  # The program's sources only (headers are checked through them; the tests'
+  # arithmetic on small sizes would drown the findings), as this build compiles them.
   sources=()
   for f in "${changed[@]}"; do
-    case "$f" in *.cpp) grep -q "\"file\": \"$PWD/$f\"" "$BUILD_DIR/compile_commands.json" && sources+=("$f") ;; esac
+    case "$f" in src/*.cpp | tools/*.cpp) grep -q "\"file\": \"$PWD/$f\"" "$BUILD_DIR/compile_commands.json" && sources+=("$f") ;; esac
   done
   if [ ${#sources[@]} -eq 0 ]; then
     echo "lint: clang-tidy: no changed source is compiled in $BUILD_DIR"
