@@ -178,7 +178,7 @@ std::optional<recording::RenderJob> JobFromQuery(const std::map<std::string, std
       return true;
     };
     if (key == "module") {
-      const auto m = recording::ModuleByNameOrNumber(value);
+      const auto m = modules::ModuleByNameOrNumber(value);
       if (!m) {
         why = "bad value for module: " + value + " (0..12 or a module's name)";
         return std::nullopt;
