@@ -151,7 +151,8 @@ TEST_F(RaceTest, SetupDialogSaveAndPasswordChangeInTwoProgramsLoseNeitherWrite) 
     const pid_t pid = ::fork();
     if (pid == 0) {
       char go = 0;
-      (void)::read(ready[0], &go, 1);
+      // The go byte, or the pipe closed: either way the race starts now.
+      [[maybe_unused]] const ssize_t got = ::read(ready[0], &go, 1);
       body();
       ::_exit(0);
     }

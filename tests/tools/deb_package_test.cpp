@@ -126,7 +126,9 @@ TEST(DebPackage, InstallsIntoARootOfItsOwnAndPurgesWithoutLeftovers) {
   const std::string fileInfo = Output("file -b " + Quote(root / "usr/bin/auralith") + " " +
                                           Quote(root / "usr/bin/auralith-render"), &status);
   EXPECT_EQ(Count(fileInfo, ", stripped"), 2u) << fileInfo;
-  if (release) EXPECT_EQ(Count(fileInfo, "pie executable"), 2u) << fileInfo;
+  if (release) {
+    EXPECT_EQ(Count(fileInfo, "pie executable"), 2u) << fileInfo;
+  }
   // Every file against the package's md5sums.
   EXPECT_TRUE(fs::is_regular_file(root / "var/lib/dpkg/info/auralith.md5sums"));
   EXPECT_EQ(Output(dpkg + "--verify auralith 2>&1", &status), "");

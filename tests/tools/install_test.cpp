@@ -38,7 +38,13 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) {
+  // Built piecewise: GCC 12 falsely warns (-Wrestrict) about "'" + string.
+  std::string quoted(1, '\'');
+  quoted += p.string();
+  quoted += '\'';
+  return quoted;
+}
 
 class InstallTest : public ::testing::Test {
  protected:
