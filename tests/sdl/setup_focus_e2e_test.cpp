@@ -301,8 +301,8 @@ TEST(SetupClickFocusEndToEnd, AClickOnTheDialogGivesItTheKeyboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, SetupFocusEndToEnd, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("Openbox") : std::string("NoWindowManager");
+                         [](const ::testing::TestParamInfo<bool>& withWindowManager) {
+                           return withWindowManager.param ? std::string("Openbox") : std::string("NoWindowManager");
                          });
 
 }  // namespace

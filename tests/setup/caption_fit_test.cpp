@@ -193,8 +193,8 @@ TEST_P(CaptionFit, EachModuleCaptionFitsInBold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CaptionFit, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<Screen>& screen) {
+                           return std::to_string(screen.param.width) + "x" + std::to_string(screen.param.height);
                          });
 
 }  // namespace

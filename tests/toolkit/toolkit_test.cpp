@@ -217,7 +217,9 @@ TEST_F(ToolkitFixture, PasswordBoxShowsDotsHoldsTheTextAndKeepsItsLimit) {
   EXPECT_GE(dots.front().first, 5) << "the mask starts 3 pixels inside the sunken edge";
   for (std::size_t i = 0; i < dots.size(); ++i) {
     EXPECT_GE(dots[i].second, 5) << "mark " << i << " is a dot, not a speck";
-    if (i > 0) EXPECT_GE(dots[i].first - (dots[i - 1].first + dots[i - 1].second), 2) << "space before mark " << i;
+    if (i > 0) {
+      EXPECT_GE(dots[i].first - (dots[i - 1].first + dots[i - 1].second), 2) << "space before mark " << i;
+    }
   }
   EXPECT_GE(marks(plain.cells()).front().first, 5) << "plain text starts as far in";
   EXPECT_NE(marks(plain.cells()), dots) << "the box does not show the text itself";
