@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ using platform::PixelRect;
 struct Screen {
   int width, height;
 };
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.width << 'x' << s.height; }
 constexpr Screen kScreens[] = {{640, 480}, {800, 600}, {1024, 768}, {1920, 1080}, {3840, 2160}};
 
 struct Point {
