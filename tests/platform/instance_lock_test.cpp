@@ -216,8 +216,8 @@ TEST(InstanceLockPath, PrivatePlaceUnderTheCacheFolderOrHome) {
 // When the usual place cannot be used safely, the lock goes to the user's own
 // folder instead of nowhere, so a second copy is still refused.
 TEST_F(InstanceLockTest, UnsafeUsualPlaceFallsBackToThePrivateFolder) {
-  const fs::path runtime = dir_ / "runtime";
-  const fs::path cache = dir_ / "cache";
+  const fs::path runtime = dir_.path() / "runtime";
+  const fs::path cache = dir_.path() / "cache";
   fs::create_directories(runtime);
   const fs::path privateLock = cache / "auralith" / "instance.lock";
   struct Case {
@@ -229,9 +229,9 @@ TEST_F(InstanceLockTest, UnsafeUsualPlaceFallsBackToThePrivateFolder) {
   std::vector<Case> cases = {
       {"usual place fine", [] {}, runtime.string(), runtime / "auralith.lock"},
       {"no runtime folder", [] {}, std::nullopt, privateLock},
-      {"lock is a symlink", [&] { fs::create_symlink(dir_ / "elsewhere", runtime / "auralith.lock"); },
+      {"lock is a symlink", [&] { fs::create_symlink(dir_.path() / "elsewhere", runtime / "auralith.lock"); },
        runtime.string(), privateLock},
-      {"runtime folder missing", [] {}, (dir_ / "gone").string(), privateLock},
+      {"runtime folder missing", [] {}, (dir_.path() / "gone").string(), privateLock},
   };
   if (::geteuid() == 0) {
     cases.push_back({"lock of another user",
@@ -262,17 +262,17 @@ TEST_F(InstanceLockTest, UnsafeUsualPlaceFallsBackToThePrivateFolder) {
 }
 
 TEST_F(InstanceLockTest, APrivateFolderThatIsNotOursIsNotUsed) {
-  const fs::path cache = dir_ / "cache";
+  const fs::path cache = dir_.path() / "cache";
   fs::create_directories(cache);
-  fs::create_directories(dir_ / "someone-elses");
-  fs::create_symlink(dir_ / "someone-elses", cache / "auralith");
+  fs::create_directories(dir_.path() / "someone-elses");
+  fs::create_symlink(dir_.path() / "someone-elses", cache / "auralith");
   const ScopedEnv env{{"XDG_RUNTIME_DIR", nullptr}, {"XDG_CACHE_HOME", cache.c_str()}};
   std::string why;
   const auto lock = InstanceLock::TakeForThisUser(why);
   EXPECT_FALSE(lock->acquired());
   EXPECT_FALSE(lock->anotherCopyRuns());
   EXPECT_NE(why.find("not a folder"), std::string::npos) << why;
-  EXPECT_FALSE(fs::exists(dir_ / "someone-elses" / "instance.lock"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "someone-elses" / "instance.lock"));
 }
 
 }  // namespace
