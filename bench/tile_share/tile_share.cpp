@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     app::run(platform, "/s", ro);
     std::filesystem::remove_all(folder);
     std::printf("%-3d %-16s %10ld %12.1f %11.1f%% %14.1f\n", module, kNames[module], refreshes,
-                refreshes ? tiles / refreshes : 0.0, total > 0 ? 100.0 * tiles / total : 0.0,
-                refreshes ? flagged / refreshes : 0.0);
+                refreshes ? tiles / static_cast<double>(refreshes) : 0.0, total > 0 ? 100.0 * tiles / total : 0.0,
+                refreshes ? flagged / static_cast<double>(refreshes) : 0.0);
   }
   return 0;
 }

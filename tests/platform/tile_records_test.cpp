@@ -195,7 +195,9 @@ TEST(TileRecords, FollowRandomDrawingAndSelectExactlyWhatARefreshNeeds) {
           ASSERT_FALSE(s.tileStale(t)) << "tile " << t;
           ASSERT_EQ(s.tileEntries(t), exact) << "tile " << t << " in round " << round;
         }
-        if (!s.tileStale(t)) ASSERT_EQ(s.tileEntries(t), exact) << "tile " << t << " in round " << round;
+        if (!s.tileStale(t)) {
+          ASSERT_EQ(s.tileEntries(t), exact) << "tile " << t << " in round " << round;
+        }
         if (!drawn[static_cast<std::size_t>(t)]) (wanted ? selectedByPalette : leftOut) += 1;
       }
       ConvertTiles(s, colours, frame.data(), width, plan);
