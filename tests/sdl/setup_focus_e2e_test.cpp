@@ -302,7 +302,8 @@ TEST(SetupClickFocusEndToEnd, AClickOnTheDialogGivesItTheKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, SetupFocusEndToEnd, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& withWindowManager) {
-                           return withWindowManager.param ? std::string("Openbox") : std::string("NoWindowManager");
+                           return withWindowManager.param ? std::string("Openbox")
+                                                          : std::string("NoWindowManager");
                          });
 
 }  // namespace

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "sdl/x_screen.h"
-#include "support/host_settings_xml.h"
 #include "sdl/xvfb_server.h"
+#include "support/host_settings_xml.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
