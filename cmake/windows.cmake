@@ -62,7 +62,7 @@ if(AURALITH_BUILD_TESTS)
   # What needs a POSIX system (fork, signals, permissions, mounts), libpng or
   # giflib to read results back, the command-line tools, or an X display.
   list(FILTER AURALITH_TEST_SOURCES EXCLUDE REGEX
-       "/tests/(sdl|tools|reliability|recording|windows|web)/|/tests/platform/(instance_lock|profile|display)_test\\.cpp$|_posix\\.cpp$")
+       "/tests/(sdl|tools|reliability|recording|windows|web|wayland|layers)/|/tests/platform/(instance_lock|profile|display)_test\\.cpp$|_posix\\.cpp$")
   # And any other test that reaches for a POSIX header, libpng or giflib.
   foreach(test_source ${AURALITH_TEST_SOURCES})
     file(STRINGS ${test_source} posix_includes
