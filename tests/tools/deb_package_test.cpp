@@ -13,9 +13,12 @@
 #include <iterator>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using auralith::testing::TempFolder;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,16 +56,8 @@ std::string Quote(const fs::path& p) {
 TEST(DebPackage, InstallsIntoARootOfItsOwnAndPurgesWithoutLeftovers) {
   if (std::system("command -v dpkg-deb >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is not installed";
-  std::string pattern = (fs::temp_directory_path() / "auralith-deb-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path work = pattern;
-  struct Cleanup {
-    fs::path p;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(p, ec);
-    }
-  } cleanup{work};
+  const TempFolder folder("auralith-deb");
+  const fs::path& work = folder.path();
 
   int status = 0;
   std::string package = Output("DEBFULLNAME='Auralith Packager' DEBEMAIL=packager@auralith.org " +
@@ -165,9 +160,8 @@ TEST(DebPackage, RefusesAMaintainerWhoCannotBeReached) {
       {"Auralith developers", "two@at@auralith.org", "no maintainer address"},
       {"", "ab@auralith.org", "no maintainer name"},
   };
-  std::string pattern = (fs::temp_directory_path() / "auralith-deb-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path out = pattern;
+  const TempFolder folder("auralith-deb");
+  const fs::path& out = folder.path();
   for (const Case& c : cases) {
     int status = 0;
     const std::string said =

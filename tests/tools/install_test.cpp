@@ -17,10 +17,12 @@
 #include "app/command_line.h"
 #include "modules/module_table.h"
 #include "support/host_settings_xml.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using auralith::testing::TempFolder;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -49,9 +51,7 @@ std::string Quote(const fs::path& p) {
 class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "auralith-install-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    work_ = pattern;
+    work_ = folder_.path();
     prefix_ = work_ / "prefix";
     // Installs of one build folder take turns (each writes its manifest), and
     // the build's own manifest, a user's record of a real install, is kept.
@@ -65,10 +65,7 @@ class InstallTest : public ::testing::Test {
     const std::string command = "flock " + Quote(build / ".install.lock") + " sh -c " + Quote(script);
     ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(work_ / "log");
   }
-  void TearDown() override {
-    std::error_code ec;
-    if (!work_.empty()) fs::remove_all(work_, ec);
-  }
+  TempFolder folder_{"auralith-install"};
   fs::path work_, prefix_;
 };
 
