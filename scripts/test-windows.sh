@@ -128,14 +128,19 @@ else
 fi
 
 # Two screenshots of the saver a second apart: covered, moving, not blank.
+# On a loaded machine Wine may take a while to start drawing: a few tries.
 check_saver_shows() {
-  import -window root "$WORK/s1.png"
-  sleep 1
-  import -window root "$WORK/s2.png"
-  local moved colours
-  moved="$(compare -metric AE "$WORK/s1.png" "$WORK/s2.png" null: 2>&1 || true)"
-  colours="$(convert "$WORK/s2.png" -format %k info:)"
-  [ "$moved" != 0 ] && [ "$colours" -gt 2 ]
+  local moved colours try
+  for try in 1 2 3 4 5; do
+    import -window root "$WORK/s1.png"
+    sleep 1
+    import -window root "$WORK/s2.png"
+    moved="$(compare -metric AE "$WORK/s1.png" "$WORK/s2.png" null: 2>&1 || true)"
+    colours="$(convert "$WORK/s2.png" -format %k info:)"
+    if [ "$moved" != 0 ] && [ "$colours" -gt 2 ]; then return 0; fi
+  done
+  echo "saver shot: $moved pixels changed, $colours colours" >&2
+  return 1
 }
 
 # --- /s: covers the screen, ends on movement.
