@@ -3,11 +3,13 @@
 namespace auralith::platform::sdl {
 
 bool GlApi::load(std::string& why) {
-#define AURALITH_GL_LOAD(name, type)                                                  \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                   \
-  if (name == nullptr) {                                                              \
-    why = "the OpenGL driver has no gl" #name;                                        \
-    return false;                                                                     \
+// `name` is a member here and a piece of a string there, so it cannot be
+// parenthesised.
+#define AURALITH_GL_LOAD(name, type)                                \
+  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+  if (name == nullptr) { /* NOLINT(bugprone-macro-parentheses) */   \
+    why = "the OpenGL driver has no gl" #name;                      \
+    return false;                                                   \
   }
   AURALITH_GL_FUNCTIONS(AURALITH_GL_LOAD)
 #undef AURALITH_GL_LOAD

@@ -72,8 +72,12 @@ bool SurfacePainter::convert(const IndexedSurface& cells, const ColourTable& col
       const Cell* row = cells.row(y);
       for (int x = 0; x < width_; ++x) scaledRow_[static_cast<std::size_t>(x)] = colours.packed(row[x]);
       std::uint32_t* first = pixels + static_cast<std::ptrdiff_t>(y) * scale * pitch;
-      for (int x = 0; x < width_; ++x) std::fill_n(first + x * scale, scale, scaledRow_[static_cast<std::size_t>(x)]);
-      for (int k = 1; k < scale; ++k) std::memcpy(first + k * pitch, first, static_cast<std::size_t>(surface->w) * 4);
+      for (int x = 0; x < width_; ++x)
+        std::fill_n(first + static_cast<std::ptrdiff_t>(x) * scale, scale,
+                    scaledRow_[static_cast<std::size_t>(x)]);
+      for (int k = 1; k < scale; ++k)
+        std::memcpy(first + static_cast<std::ptrdiff_t>(k) * pitch, first,
+                    static_cast<std::size_t>(surface->w) * 4);
     }
     pending_.push_back(SDL_Rect{0, top * scale, surface->w, (bottom - top + 1) * scale});
     const auto converted = static_cast<std::uint64_t>(bottom - top + 1) * static_cast<std::uint64_t>(width_);

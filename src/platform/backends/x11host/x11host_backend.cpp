@@ -338,7 +338,7 @@ void X11HostBackend::waitForEvent(std::int64_t untilMicros) {
   const std::int64_t left = untilMicros - nowMicros();
   if (left <= 0) return;
   // Whole milliseconds, rounded up: waking early would only lead to another wait.
-  const std::int64_t millis = std::min<std::int64_t>((left + 999) / 1000, 1000 * 1000);
+  const std::int64_t millis = std::min<std::int64_t>((left + 999) / 1000, std::int64_t{1000} * 1000);
   pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.signals.readFd(), POLLIN, 0}};
   ::poll(fds, 2, static_cast<int>(millis));
 }
@@ -346,7 +346,8 @@ void X11HostBackend::waitForEvent(std::int64_t untilMicros) {
 void X11HostBackend::waitForRefresh(std::int64_t untilMicros) {
   Impl& s = *impl_;
   if (!s.wokeEarly && !TerminationSignals::requested() && XPending(s.display) == 0) {
-    const std::int64_t millis = std::min<std::int64_t>((untilMicros - nowMicros()) / 1000, 1000 * 1000);
+    const std::int64_t millis =
+        std::min<std::int64_t>((untilMicros - nowMicros()) / 1000, std::int64_t{1000} * 1000);
     if (millis > 0) {
       pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.signals.readFd(), POLLIN, 0}};
       if (::poll(fds, 2, static_cast<int>(millis)) > 0 && nowMicros() < untilMicros) {
