@@ -9,10 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
-#include <deque>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,9 +19,10 @@
 
 #include "platform/backends/sdl/input_focus.h"
 #include "platform/backends/sdl/sdl_handles.h"
+#include "platform/backends/sdl/sdl_input.h"
+#include "platform/backends/sdl/shown_window.h"
 #include "platform/backends/sdl/wayland_session.h"
 #include "platform/backends/sdl/wayland_toplevels.h"
-#include "platform/backends/sdl/shown_window.h"
 #include "platform/backends/sdl/x11_screen_hold.h"
 #include "platform/real_clock.h"
 #include "platform/termination_signals.h"
@@ -127,78 +127,9 @@ int automaticUiScale(const SDL_Rect& primary) {
   return primary.w >= 3600 || dense ? 2 : 1;
 }
 
-// Appends one KeyChar per code point of a UTF-8 text; malformed bytes are dropped.
-void appendCodePoints(const char* text, int window, int shift, std::deque<InputEvent>& out) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
-  while (*s != 0) {
-    int length = 0;
-    int code = 0;
-    if (*s < 0x80) {
-      length = 1, code = *s;
-    } else if ((*s & 0xE0) == 0xC0) {
-      length = 2, code = *s & 0x1F;
-    } else if ((*s & 0xF0) == 0xE0) {
-      length = 3, code = *s & 0x0F;
-    } else if ((*s & 0xF8) == 0xF0) {
-      length = 4, code = *s & 0x07;
-    } else {
-      ++s;
-      continue;
-    }
-    int i = 1;
-    for (; i < length && (s[i] & 0xC0) == 0x80; ++i) code = (code << 6) | (s[i] & 0x3F);
-    if (i < length) {
-      ++s;
-      continue;
-    }
-    s += length;
-    InputEvent event;
-    event.kind = InputEvent::Kind::KeyChar;
-    event.charCode = code;
-    event.shift = shift;
-    event.window = window;
-    out.push_back(event);
-  }
-}
-
-// The character a non-printing key produces, or 0.
-int controlCharacter(const SDL_Keysym& key) {
-  switch (key.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return 13;
-    case SDLK_ESCAPE:
-      return 27;
-    case SDLK_BACKSPACE:
-      return 8;
-    case SDLK_TAB:
-      return 9;
-    default:
-      break;
-  }
-  const bool ctrlOnly = (key.mod & KMOD_CTRL) != 0 && (key.mod & (KMOD_ALT | KMOD_GUI)) == 0;
-  if (ctrlOnly && key.sym >= SDLK_a && key.sym <= SDLK_z) return key.sym - SDLK_a + 1;
-  return 0;
-}
-
-// The modifier bits of an input event: 1 Shift, 2 Ctrl, 4 Alt.
-int modifierBits(Uint16 mod) {
-  return ((mod & KMOD_SHIFT) != 0 ? 1 : 0) | ((mod & KMOD_CTRL) != 0 ? 2 : 0) |
-         ((mod & KMOD_ALT) != 0 ? 4 : 0);
-}
-
-// Whether the event at the head of SDL's queue is the text of the key just taken
-// from it. SDL queues a key's text right behind its key-down, within the same
-// pump, so a printable key is reported once, as its text.
-bool textFollows() {
-  SDL_Event next;
-  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-         next.type == SDL_TEXTINPUT;
-}
-
 }  // namespace
 
-struct SdlBackend::Impl {
+struct SdlBackend::Impl final : sdl::InputWindows {
   // A black window covering one of the other displays.
   struct CoverWindow {
     WindowPtr window;
@@ -226,14 +157,11 @@ struct SdlBackend::Impl {
   bool handFocusOn = false;
   // The keyboard follows the program's active window.
   sdl::InputFocus focus;
-  std::deque<InputEvent> pending;
+  sdl::InputTranslator input;
   // A refresh wait ended early for input since the last pollEvent: the next
   // ones sleep their whole time, so input left in the queue cannot make the
   // refreshes run ahead.
   bool wokeForInput = false;
-  // The modifiers as of the last key event taken from the queue. SDL's own
-  // state runs ahead: one poll pumps every pending event before we see the first.
-  Uint16 heldModifiers = 0;
   // On X11, while the saver shows: its hold on the screen. Goes before the
   // windows it holds.
   std::unique_ptr<sdl::X11ScreenHold> hold;
@@ -261,9 +189,7 @@ struct SdlBackend::Impl {
     if (wayland) {
       for (CoverWindow& cover : coverWindows) sdl::FollowFullScreen(cover.window.get(), true);
     }
-    // Printable keys arrive as text, in the keyboard layout the user typed with.
-    SDL_StartTextInput();
-    heldModifiers = static_cast<Uint16>(SDL_GetModState());
+    input.start();
   }
 
   static sdl::PresentationMode chosenPresentation(const Options& options) {
@@ -410,7 +336,7 @@ struct SdlBackend::Impl {
 
   // Where a point of SDL window `id` is in the stack's coordinates; false when
   // the window is not (or no longer) ours.
-  bool stackPosition(Uint32 id, int localX, int localY, int& x, int& y, int& window) const {
+  bool stackPosition(Uint32 id, int localX, int localY, int& x, int& y, int& window) const override {
     for (const auto& w : shown) {
       if (w->id() != id) continue;
       if (!wayland || !toplevels.stackPoint(w->source(), localX, localY, x, y)) {
@@ -439,7 +365,7 @@ struct SdlBackend::Impl {
 
   // Without a window manager a click does not move the keyboard; on one of
   // the stack's windows it should.
-  void clickedWindow(Uint32 id) {
+  void clickedWindow(Uint32 id) override {
     for (const auto& w : shown) {
       if (w->id() == id && w->shown()) focus.clicked(w->window());
     }
@@ -462,55 +388,11 @@ struct SdlBackend::Impl {
     }
   }
 
-  // An event of `kind` with the modifiers held when it happened.
-  InputEvent make(InputEvent::Kind kind) const {
-    InputEvent event;
-    event.kind = kind;
-    event.shift = modifierBits(heldModifiers);
-    return event;
-  }
+  InputEvent make(InputEvent::Kind kind) const { return input.make(kind); }
 
   // Turns one SDL event into what the program handles; false when it handles none.
   bool translate(const SDL_Event& e, InputEvent& out) {
-    int x = 0, y = 0, window = 0;
     switch (e.type) {
-      case SDL_MOUSEMOTION:
-        if (!stackPosition(e.motion.windowID, e.motion.x, e.motion.y, x, y, window)) return false;
-        out = make(InputEvent::Kind::MouseMove);
-        out.x = x;
-        out.y = y;
-        out.window = window;
-        return true;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        // The old desktop knows three buttons; side buttons are not input to it.
-        if (e.button.button < SDL_BUTTON_LEFT || e.button.button > SDL_BUTTON_RIGHT) return false;
-        if (!stackPosition(e.button.windowID, e.button.x, e.button.y, x, y, window)) return false;
-        if (e.type == SDL_MOUSEBUTTONDOWN) clickedWindow(e.button.windowID);
-        out = make(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
-                                                 : InputEvent::Kind::MouseUp);
-        out.x = x;
-        out.y = y;
-        out.window = window;
-        out.button = e.button.button;
-        return true;
-      case SDL_KEYUP:
-        heldModifiers = e.key.keysym.mod;
-        return false;
-      case SDL_KEYDOWN: {
-        heldModifiers = e.key.keysym.mod;
-        const int code = controlCharacter(e.key.keysym);
-        if (code == 0 && textFollows()) return false;
-        out = make(code != 0 ? InputEvent::Kind::KeyChar : InputEvent::Kind::KeyOther);
-        out.charCode = code;
-        return true;
-      }
-      case SDL_TEXTINPUT:
-        appendCodePoints(e.text.text, 0, modifierBits(heldModifiers), pending);
-        if (pending.empty()) return false;
-        out = pending.front();
-        pending.pop_front();
-        return true;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
@@ -546,7 +428,7 @@ struct SdlBackend::Impl {
         out = make(InputEvent::Kind::CloseRequest);
         return true;
       default:
-        return false;
+        return input.translate(e, *this, out);
     }
   }
 };
@@ -656,11 +538,7 @@ bool SdlBackend::pollEvent(InputEvent& event) {
     event = s.make(InputEvent::Kind::Terminate);
     return true;
   }
-  if (!s.pending.empty()) {
-    event = s.pending.front();
-    s.pending.pop_front();
-    return true;
-  }
+  if (s.input.takePending(event)) return true;
   s.tickHold(nowMicros());
   SDL_Event e;
   for (int round = 0; round < 2; ++round) {
@@ -680,7 +558,7 @@ bool SdlBackend::pollEvent(InputEvent& event) {
 
 void SdlBackend::waitForEvent(std::int64_t untilMicros) {
   Impl& s = *impl_;
-  if (TerminationSignals::requested() || !s.pending.empty()) return;
+  if (TerminationSignals::requested() || s.input.hasPending()) return;
   const std::int64_t left = untilMicros - nowMicros();
   if (left <= 0) return;
   // Whole milliseconds, rounded up: waking early would only lead to another wait.
@@ -694,7 +572,7 @@ void SdlBackend::waitForEvent(std::int64_t untilMicros) {
 void SdlBackend::waitForRefresh(std::int64_t untilMicros) {
   Impl& s = *impl_;
   auto inputPending = [&] {
-    return TerminationSignals::requested() || !s.pending.empty() ||
+    return TerminationSignals::requested() || s.input.hasPending() ||
            SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
   };
   if (!s.wokeForInput && !inputPending()) {
