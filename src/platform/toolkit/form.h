@@ -144,6 +144,8 @@ class Form : public DrawingMethods {
   static void uncovered(void* self, const PixelRect& area);
   bool direct() const;
   void drawChrome();
+  // Whether window pixel (x, y) is on the title bar's close button.
+  bool onCloseButton(int x, int y) const;
   void composeRows(int top, int bottom);
   void blitControl(Control& c, int originX, int originY, const PixelRect& clip, int top, int bottom);
   void focusStep(bool backwards);
