@@ -76,13 +76,9 @@ void Application::route(const InputEvent& e) {
   const PixelRect& w = target->pixelRect();
   switch (e.kind) {
     case K::MouseMove:
-      target->mouseEvent(0, e.button, e.shift, e.x - w.x, e.y - w.y);
-      break;
     case K::MouseDown:
-      target->mouseEvent(1, e.button, e.shift, e.x - w.x, e.y - w.y);
-      break;
     case K::MouseUp:
-      target->mouseEvent(2, e.button, e.shift, e.x - w.x, e.y - w.y);
+      target->mouseEvent(e.kind, e.button, e.shift, e.x - w.x, e.y - w.y);
       break;
     case K::KeyChar:
       target->keyEvent(e.charCode, e.shift);

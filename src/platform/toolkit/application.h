@@ -115,7 +115,6 @@ class Application {
   std::function<void()> onTerminate_;
   IconProvider iconProvider_;
   MessageBoxObserver messageBoxObserver_;
-  bool dispatching_ = false;
 };
 
 }  // namespace auralith::platform

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/fonts/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/toolkit/drawing_methods.h"
@@ -135,8 +136,8 @@ class Form : public DrawingMethods {
   void controlChanged(const Control& c);  // its area must be recomposed
   PixelRect absoluteRect(const Control& c) const;  // in window pixels
   PixelRect clipRectOf(const Control& c) const;    // visible part, window pixels
-  // Input arriving at window pixel (x, y).
-  void mouseEvent(int kind, int button, int shift, int x, int y);
+  // Pointer input (MouseMove, MouseDown or MouseUp) arriving at window pixel (x, y).
+  void mouseEvent(InputEvent::Kind kind, int button, int shift, int x, int y);
   void keyEvent(int charCode, int shift);
   Control* controlAt(int x, int y);
 

@@ -69,14 +69,14 @@ Control* Form::controlAt(int x, int y) {
   return search(controls_);
 }
 
-void Form::mouseEvent(int kind, int button, int shift, int x, int y) {
-  // kind: 0 move, 1 down, 2 up.
+void Form::mouseEvent(InputEvent::Kind kind, int button, int shift, int x, int y) {
+  using K = InputEvent::Kind;
   if (captured_ != nullptr) {
     Control* c = captured_;
     const PixelRect r = absoluteRect(*c);
     const int cx = c->fromPixels(x - r.x), cy = c->fromPixels(y - r.y);
-    if (kind == 0) c->moved(button, shift, cx, cy);
-    if (kind == 2) {
+    if (kind == K::MouseMove) c->moved(button, shift, cx, cy);
+    if (kind == K::MouseUp) {
       captured_ = nullptr;
       const bool inside = x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
       c->released(button, shift, cx, cy, inside);
@@ -88,27 +88,27 @@ void Form::mouseEvent(int kind, int button, int shift, int x, int y) {
     if (!reallyEnabled(target)) return;
     const PixelRect r = absoluteRect(*target);
     const int cx = target->fromPixels(x - r.x), cy = target->fromPixels(y - r.y);
-    if (kind == 1) {
+    if (kind == K::MouseDown) {
       captured_ = target;
       if (target->canFocus()) SetFocusTo(target);
       target->pressed(button, shift, cx, cy);
-    } else if (kind == 0) {
+    } else if (kind == K::MouseMove) {
       target->moved(button, shift, cx, cy);
     }
     return;
   }
-  if (kind == 2 && onCloseButton(x, y)) {
+  if (kind == K::MouseUp && onCloseButton(x, y)) {
     Unload();
     return;
   }
   const PixelRect client = clientRect();
   const int fx = toScale(x - client.x), fy = toScale(y - client.y);
-  if (kind == 0) Form_MouseMove(button, shift, fx, fy);
-  if (kind == 1) {
+  if (kind == K::MouseMove) Form_MouseMove(button, shift, fx, fy);
+  if (kind == K::MouseDown) {
     formPressed_ = true;
     Form_MouseDown(button, shift, fx, fy);
   }
-  if (kind == 2) {
+  if (kind == K::MouseUp) {
     // A press and release on the window is a click.
     const bool click = formPressed_;
     formPressed_ = false;
