@@ -255,115 +255,153 @@ class TraceWriter final : public modules::DrawingObserver {
   platform::Backend& clock_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Options o = parse(argc, argv);
+// Warns before the run when its GIF would be much larger than a preview.
+void WarnOfLargeGif(const Options& o) {
+  if (o.output != Output::Gif) return;
   const recording::RenderJob& job = o.job;
-  if (o.verbose) ReportPresentation();
+  const double frames = static_cast<double>(
+      recording::FrameSampler::SamplesBefore(job.stopMicros() - static_cast<std::int64_t>(o.from * 1e6), o.fps));
+  const double estimate = frames * job.width * job.height * kGifBytesPerPixel;
+  if (estimate > kLargeGifBytes) {
+    std::fprintf(stderr,
+                 "auralith-render: warning: %s may reach about %.0f MB (%.0f frames of %dx%d); "
+                 "a lower --fps, a smaller --size or fewer --seconds make it smaller\n",
+                 o.out.c_str(), estimate / 1e6, frames, job.width, job.height);
+  }
+}
 
-  if (o.output == Output::Gif) {
-    const double frames = static_cast<double>(
-        recording::FrameSampler::SamplesBefore(job.stopMicros() - static_cast<std::int64_t>(o.from * 1e6), o.fps));
-    const double estimate = frames * job.width * job.height * kGifBytesPerPixel;
-    if (estimate > kLargeGifBytes) {
-      std::fprintf(stderr,
-                   "auralith-render: warning: %s may reach about %.0f MB (%.0f frames of %dx%d); "
-                   "a lower --fps, a smaller --size or fewer --seconds make it smaller\n",
-                   o.out.c_str(), estimate / 1e6, frames, job.width, job.height);
+// One run of the saver and what it writes, in the order main takes the steps.
+// The members are made in the order they are needed and go in reverse.
+class Render {
+ public:
+  explicit Render(const Options& o) : o_(o), job_(o.job) {}
+
+  // The run's own settings, its display and platform, the trace file and the
+  // recording; false when one of them failed (and said so).
+  bool prepare();
+  // The saver on the headless display until the job's stop, sampled and
+  // checked as it draws; returns the run's exit status.
+  int run();
+  // Ends the recording; false when it could not be written (and said so).
+  bool finishRecording();
+  // The picture, the trace and the drawing check: the program's exit status.
+  int write(int status);
+
+ private:
+  std::string recordingError() const {
+    if (gif_ && !gif_->ok()) return gif_->error();
+    if (frames_ && !frames_->ok()) return frames_->error();
+    return {};
+  }
+  std::int64_t fromMicros() const { return static_cast<std::int64_t>(o_.from * 1e6); }
+
+  const Options& o_;
+  const recording::RenderJob& job_;
+  TempFolder folder_;
+  std::optional<platform::HeadlessBackend> backend_;
+  std::optional<platform::Platform> platform_;
+  std::unique_ptr<FILE, int (*)(FILE*)> traceFile_{nullptr, &std::fclose};
+  std::optional<TraceWriter> tracer_;
+  // The recording, if any: an animation or a folder of pictures.
+  std::unique_ptr<recording::GifRecorder> gif_;
+  std::unique_ptr<recording::PngFrames> frames_;
+  std::optional<recording::FrameSampler> sampler_;
+  std::optional<recording::ProgressLine> progress_;
+  std::optional<recording::DrawingAudit> audit_;
+};
+
+bool Render::prepare() {
+  if (!recording::WriteRenderSettings(job_, folder_.path())) {
+    std::fprintf(stderr, "auralith-render: cannot write the run's settings in %s\n", folder_.path().c_str());
+    return false;
+  }
+
+  backend_.emplace(job_.backendOptions());
+  platform_.emplace(*backend_, folder_.path());
+
+  if (!o_.trace.empty()) {
+    traceFile_.reset(std::fopen(o_.trace.c_str(), "w"));
+    if (!traceFile_) {
+      std::fprintf(stderr, "auralith-render: cannot write %s: %s\n", o_.trace.c_str(), std::strerror(errno));
+      return false;
     }
   }
-
-  TempFolder folder;
-  if (!recording::WriteRenderSettings(job, folder.path())) {
-    std::fprintf(stderr, "auralith-render: cannot write the run's settings in %s\n", folder.path().c_str());
-    return 1;
-  }
-
-  platform::HeadlessBackend backend(job.backendOptions());
-  platform::Platform platform(backend, folder.path());
-
-  std::unique_ptr<FILE, int (*)(FILE*)> traceFile(nullptr, &std::fclose);
-  if (!o.trace.empty()) {
-    traceFile.reset(std::fopen(o.trace.c_str(), "w"));
-    if (!traceFile) {
-      std::fprintf(stderr, "auralith-render: cannot write %s: %s\n", o.trace.c_str(), std::strerror(errno));
-      return 1;
-    }
-  }
-  TraceWriter tracer(traceFile.get(), backend);
-  if (traceFile) {
-    platform.gdi().setAnimateObserver([&tracer](unsigned start, unsigned count, const platform::PaletteEntry* e) {
-      tracer.animate(start, count, e);
+  tracer_.emplace(traceFile_.get(), *backend_);
+  if (traceFile_) {
+    platform_->gdi().setAnimateObserver([this](unsigned start, unsigned count, const platform::PaletteEntry* e) {
+      tracer_->animate(start, count, e);
     });
   }
 
-  // The recording, if any: an animation or a folder of pictures.
-  std::unique_ptr<recording::GifRecorder> gif;
-  std::unique_ptr<recording::PngFrames> frames;
-  if (o.output == Output::Gif) {
-    gif = std::make_unique<recording::GifRecorder>(o.out, job.width, job.height,
-                                                   recording::GifRecorder::Options{o.fps, -1});
-  } else if (o.output == Output::Frames) {
-    frames = std::make_unique<recording::PngFrames>(o.out);
+  if (o_.output == Output::Gif) {
+    gif_ = std::make_unique<recording::GifRecorder>(o_.out, job_.width, job_.height,
+                                                    recording::GifRecorder::Options{o_.fps, -1});
+  } else if (o_.output == Output::Frames) {
+    frames_ = std::make_unique<recording::PngFrames>(o_.out);
   }
-  auto recordingError = [&]() -> std::string {
-    if (gif && !gif->ok()) return gif->error();
-    if (frames && !frames->ok()) return frames->error();
-    return {};
-  };
   if (const std::string why = recordingError(); !why.empty()) {
     std::fprintf(stderr, "auralith-render: %s\n", why.c_str());
-    return 1;
+    return false;
   }
+  return true;
+}
 
+int Render::run() {
   // The recording covers --from up to the stop; sample 0 is the screen as shown at --from.
-  const std::int64_t fromMicros = static_cast<std::int64_t>(o.from * 1e6);
+  const std::int64_t from = fromMicros();
   const std::int64_t samples =
-      gif || frames ? recording::FrameSampler::SamplesBefore(job.stopMicros() - fromMicros, o.fps) : 0;
-  recording::FrameSampler sampler(job.width, job.height, o.fps, samples,
-                                  [&](const platform::IndexedSurface& cells, const platform::ColourTable& colours) {
-                                    if (gif) gif->addFrame(cells, colours);
-                                    if (frames) frames->addFrame(cells, colours);
-                                  });
-  recording::ProgressLine progress(stderr, samples, job.stopMicros());
-  backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
-    sampler.onPresent(s, c, micros - fromMicros);
-    if (!o.quiet) progress.update(sampler.samplesDone(), std::min(micros, job.stopMicros()));
-  });
+      gif_ || frames_ ? recording::FrameSampler::SamplesBefore(job_.stopMicros() - from, o_.fps) : 0;
+  sampler_.emplace(job_.width, job_.height, o_.fps, samples,
+                   [this](const platform::IndexedSurface& cells, const platform::ColourTable& colours) {
+                     if (gif_) gif_->addFrame(cells, colours);
+                     if (frames_) frames_->addFrame(cells, colours);
+                   });
+  progress_.emplace(stderr, samples, job_.stopMicros());
+  backend_->setFrameObserver(
+      [this, from](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
+        sampler_->onPresent(s, c, micros - from);
+        if (!o_.quiet) progress_->update(sampler_->samplesDone(), std::min(micros, job_.stopMicros()));
+      });
 
   // Every run is checked: coordinates while it draws, pens and palettes at its end.
-  recording::DrawingAudit audit(traceFile ? &tracer : nullptr);
+  audit_.emplace(traceFile_ ? &*tracer_ : nullptr);
   app::RunOptions ro;
-  ro.onSaverWindow = [&](app::ScrSaveForm& saver) { saver.drawing().setObserver(&audit); };
-  const int status = app::run(platform, "/s", ro);
+  ro.onSaverWindow = [this](app::ScrSaveForm& saver) { saver.drawing().setObserver(&*audit_); };
+  return app::run(*platform_, "/s", ro);
+}
 
-  sampler.finish();
-  if (gif) gif->finish();
-  if (frames) frames->finish();
-  if (!o.quiet) progress.finish(sampler.samplesDone(), job.stopMicros());
+bool Render::finishRecording() {
+  sampler_->finish();
+  if (gif_) gif_->finish();
+  if (frames_) frames_->finish();
+  if (!o_.quiet) progress_->finish(sampler_->samplesDone(), job_.stopMicros());
   if (const std::string why = recordingError(); !why.empty()) {
     std::fprintf(stderr, "auralith-render: %s\n", why.c_str());
-    return 1;
+    return false;
   }
+  return true;
+}
 
-  if (o.output == Output::Picture) {
-    const bool presented = backend.presentCount() > 0;
-    const platform::IndexedSurface& cells = presented ? sampler.lastFrame().cells() : platform.display().screen();
-    const platform::ColourTable& colours = presented ? sampler.lastFrame().colours() : platform.display().colours();
-    if (!platform::HeadlessBackend::WritePng(o.out, cells, colours)) {
-      std::fprintf(stderr, "auralith-render: cannot write %s\n", o.out.c_str());
+int Render::write(int status) {
+  if (o_.output == Output::Picture) {
+    const bool presented = backend_->presentCount() > 0;
+    const platform::IndexedSurface& cells =
+        presented ? sampler_->lastFrame().cells() : platform_->display().screen();
+    const platform::ColourTable& colours =
+        presented ? sampler_->lastFrame().colours() : platform_->display().colours();
+    if (!platform::HeadlessBackend::WritePng(o_.out, cells, colours)) {
+      std::fprintf(stderr, "auralith-render: cannot write %s\n", o_.out.c_str());
       return 1;
     }
   }
-  const std::string drawingProblems = audit.problems(platform.gdi());
-  if (traceFile) {
-    platform.gdi().setAnimateObserver({});
+  const std::string drawingProblems = audit_->problems(platform_->gdi());
+  if (traceFile_) {
+    platform_->gdi().setAnimateObserver({});
     // A full disk shows only when the buffered lines go out.
-    const bool written = std::fflush(traceFile.get()) == 0 && !std::ferror(traceFile.get());
+    const bool written = std::fflush(traceFile_.get()) == 0 && !std::ferror(traceFile_.get());
     const int error = errno;
-    if (std::fclose(traceFile.release()) != 0 || !written) {
-      std::fprintf(stderr, "auralith-render: cannot write %s: %s\n", o.trace.c_str(),
+    if (std::fclose(traceFile_.release()) != 0 || !written) {
+      std::fprintf(stderr, "auralith-render: cannot write %s: %s\n", o_.trace.c_str(),
                    std::strerror(written ? errno : error));
       return 1;
     }
@@ -373,4 +411,18 @@ int main(int argc, char** argv) {
     return 3;
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parse(argc, argv);
+  if (o.verbose) ReportPresentation();
+  WarnOfLargeGif(o);
+
+  Render render(o);
+  if (!render.prepare()) return 1;
+  const int status = render.run();
+  if (!render.finishRecording()) return 1;
+  return render.write(status);
 }
