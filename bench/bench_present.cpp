@@ -80,7 +80,8 @@ struct SdlIndexedBlit {
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     auto* pixels = static_cast<Uint8*>(source->pixels);
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) pixels[static_cast<std::ptrdiff_t>(y) * source->pitch + x] = static_cast<Uint8>(rng());
+      for (int x = 0; x < width; ++x)
+        pixels[static_cast<std::ptrdiff_t>(y) * source->pitch + x] = static_cast<Uint8>(rng());
     }
   }
   ~SdlIndexedBlit() {
@@ -248,7 +249,8 @@ void BM_PalettePush4KVs640x480(benchmark::State& state) {
     largeNanos += l;
     state.SetIterationTime(l * 1e-9);
   }
-  if (large.backend.presentCount() < static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("pushes did not present");
+  if (large.backend.presentCount() < static_cast<std::uint64_t>(state.iterations()))
+    state.SkipWithError("pushes did not present");
   const double n = static_cast<double>(state.iterations());
   state.counters["push_640x480_ns"] = smallNanos / n;
   state.counters["push_3840x2160_ns"] = largeNanos / n;
@@ -310,13 +312,20 @@ void BM_ChangedTilesVsWholeScreen(benchmark::State& state) {
   state.counters["tiles_sent"] = sent / n;
   state.SetLabel("time=changed tiles (plan included), whole=ConvertAll");
 }
-BENCHMARK(BM_ChangedTilesVsWholeScreen)->Arg(5)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangedTilesVsWholeScreen)
+    ->Arg(5)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // --- One byte per pixel against two ------------------------------------------
 
 // Both on one thread, with the same streaming stores of pixel pairs, so that
 // only the bytes read differ.
-__attribute__((noinline)) void StreamCells(const Cell* src, std::uint32_t* dst, std::size_t n, const std::uint32_t* table) {
+__attribute__((noinline)) void StreamCells(const Cell* src, std::uint32_t* dst, std::size_t n,
+                                           const std::uint32_t* table) {
   for (std::size_t x = 0; x + 16 <= n; x += 16) {
     std::uint64_t w[4];
     std::memcpy(w, src + x, sizeof w);
@@ -361,7 +370,8 @@ void BM_OneBytePlaneVsCells(benchmark::State& state) {
   std::vector<std::uint32_t> byteTable(colours.data(), colours.data() + 256);
   std::vector<std::uint32_t> frame(n + 16);
   // 64-byte aligned output, as a shared-memory image is.
-  auto* out = reinterpret_cast<std::uint32_t*>((reinterpret_cast<std::uintptr_t>(frame.data()) + 63) & ~std::uintptr_t{63});
+  auto* out = reinterpret_cast<std::uint32_t*>((reinterpret_cast<std::uintptr_t>(frame.data()) + 63) &
+                                               ~std::uintptr_t{63});
   double cellNanos = 0, byteNanos = 0;
   for (auto _ : state) {
     const double c = TimeNanos([&] {
@@ -382,6 +392,10 @@ void BM_OneBytePlaneVsCells(benchmark::State& state) {
   state.counters["bytes/cells"] = byteNanos / cellNanos;
   state.SetLabel("time=one-byte plane, <1 would favour the plane");
 }
-BENCHMARK(BM_OneBytePlaneVsCells)->Args({1920, 1080})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneBytePlaneVsCells)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

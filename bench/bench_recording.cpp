@@ -58,10 +58,11 @@ double RunSeconds(const recording::RenderJob& job, const std::filesystem::path& 
                                                         recording::GifRecorder::Options{fps, -1});
   }
   const std::int64_t samples = recorder ? recording::FrameSampler::SamplesBefore(job.stopMicros(), fps) : 0;
-  recording::FrameSampler sampler(job.width, job.height, fps, samples,
-                                  [&](const platform::IndexedSurface& cells, const platform::ColourTable& colours) {
-                                    recorder->addFrame(cells, colours);
-                                  });
+  recording::FrameSampler sampler(
+      job.width, job.height, fps, samples,
+      [&](const platform::IndexedSurface& cells, const platform::ColourTable& colours) {
+        recorder->addFrame(cells, colours);
+      });
   // The plain run keeps the last frame as the picture tool does.
   backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t t) {
     sampler.onPresent(s, c, t);

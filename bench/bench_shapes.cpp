@@ -101,8 +101,8 @@ class GfxTarget {
     if (surface_ == nullptr) throw std::runtime_error(SDL_GetError());
     std::vector<SDL_Color> colours(256);
     for (int i = 0; i < 256; ++i)
-      colours[i] = SDL_Color{static_cast<Uint8>(i), static_cast<Uint8>(255 - i),
-                             static_cast<Uint8>((i * 37) & 0xFF), 255};
+      colours[i] =
+          SDL_Color{static_cast<Uint8>(i), static_cast<Uint8>(255 - i), static_cast<Uint8>((i * 37) & 0xFF), 255};
     SDL_SetPaletteColors(surface_->format->palette, colours.data(), 0, 256);
     pen_ = colours[kPenIndex];
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -213,14 +213,14 @@ void BM_ShapesArcs(benchmark::State& state) {
         for (std::size_t i = 0; i < shapes.size(); ++i) {
           const ArcShape& a = shapes[i];
           const Rays& r = rays[i];
-          raster::Arc(surface, a.cx - a.radius, a.cy - a.radius, a.cx + a.radius + 1,
-                      a.cy + a.radius + 1, r.xs, r.ys, r.xe, r.ye, ink);
+          raster::Arc(surface, a.cx - a.radius, a.cy - a.radius, a.cx + a.radius + 1, a.cy + a.radius + 1, r.xs,
+                      r.ys, r.xe, r.ye, ink);
         }
       },
       [&] {
         for (const ArcShape& a : shapes)
-          arcRGBA(gfx.renderer(), S16(a.cx), S16(a.cy), S16(a.radius), S16(a.startDegrees),
-                  S16(a.endDegrees), c.r, c.g, c.b, 255);
+          arcRGBA(gfx.renderer(), S16(a.cx), S16(a.cy), S16(a.radius), S16(a.startDegrees), S16(a.endDegrees), c.r,
+                  c.g, c.b, 255);
         gfx.flush();
       });
 }

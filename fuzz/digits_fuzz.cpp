@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auralith::fuzz::Spill(file, text);
 
   const auralith::platform::Profile profile(folder);
-  const std::string stored = profile.GetPrivateProfileString(settings::IniSection, settings::AllMetalsKey, "",
-                                                             settings::IniFile);
+  const std::string stored =
+      profile.GetPrivateProfileString(settings::IniSection, settings::AllMetalsKey, "", settings::IniFile);
   const settings::ModuleDigits metals = settings::ReadAllMetals(profile);
   const settings::ModuleDigits speeds = settings::ReadAllSpeeds(profile);
   if (metals != speeds) Violation("the same text read as different digits");
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the setup dialog would store reads back as the same digits.
   const std::string digitText = settings::DigitText(metals);
   if (digitText.size() != metals.size()) Violation("digit text is not one character per module");
-  if (!profile.WritePrivateProfileString(settings::IniSection, settings::AllSpeedsKey, digitText, settings::IniFile)) {
+  if (!profile.WritePrivateProfileString(settings::IniSection, settings::AllSpeedsKey, digitText,
+                                         settings::IniFile)) {
     Violation("write to a regular file failed");
   }
   if (settings::ReadAllSpeeds(profile) != metals) Violation("written digits read back differently");

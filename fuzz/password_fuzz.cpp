@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Stored and read back: what may be set survives CONTROL.INI unchanged and is
   // accepted afterwards; what may not is refused when typed.
   const bool settable = password::ReadsBackAsWritten(encoded);
-  if (!settable && !encoded.empty() && password::CheckNewPassword(AsUtf8(bytes)) == password::NewPasswordProblem::None) {
+  if (!settable && !encoded.empty() &&
+      password::CheckNewPassword(AsUtf8(bytes)) == password::NewPasswordProblem::None) {
     Violation("a password that cannot read back can be set");
   }
   if (settable) {

@@ -29,7 +29,8 @@ std::vector<SplitLine> SplitLines(std::string_view text) {
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
     std::size_t after = end;
-    if (after < text.size()) after += (text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n') ? 2 : 1;
+    if (after < text.size())
+      after += (text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n') ? 2 : 1;
     lines.push_back({text.substr(pos, end - pos), text.substr(end, after - end)});
     pos = after;
   }
@@ -53,7 +54,8 @@ bool IsWrittenLine(std::string_view line, std::string_view section, std::string_
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return false;
   std::string_view name = line.substr(0, equals);
-  while (!name.empty() && (name.front() == ' ' || name.front() == '\t' || name.front() == '\v' || name.front() == '\f')) {
+  while (!name.empty() &&
+         (name.front() == ' ' || name.front() == '\t' || name.front() == '\v' || name.front() == '\f')) {
     name.remove_prefix(1);
   }
   return EqualsIgnoringAsciiCase(name, key) && line.substr(equals + 1) == value;
@@ -107,9 +109,9 @@ struct KeyChoice {
 };
 
 constexpr KeyChoice kKeys[] = {
-    {settings::IniSection, settings::SaverModuleKey}, {settings::IniSection, settings::SaverMetalsKey},
-    {settings::IniSection, settings::SaverSpeedKey},  {settings::IniSection, settings::AllMetalsKey},
-    {settings::IniSection, settings::AllSpeedsKey},   {settings::IniSection, settings::PWProtectedKey},
+    {settings::IniSection, settings::SaverModuleKey},      {settings::IniSection, settings::SaverMetalsKey},
+    {settings::IniSection, settings::SaverSpeedKey},       {settings::IniSection, settings::AllMetalsKey},
+    {settings::IniSection, settings::AllSpeedsKey},        {settings::IniSection, settings::PWProtectedKey},
     {settings::ScreenSaverSection, settings::PasswordKey},
 };
 constexpr std::string_view kValues[] = {"5", "7226571374367", "", "kiC", "a=b;[c]"};
@@ -139,12 +141,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The raw reads, through every buffer size that matters.
   for (const KeyChoice& choice : kKeys) {
-    sink = sink + static_cast<unsigned>(profile.GetPrivateProfileInt(choice.section, choice.key, -1, settings::IniFile));
-    const std::string whole = profile.GetPrivateProfileString(choice.section, choice.key, "def ", settings::IniFile);
+    sink = sink +
+           static_cast<unsigned>(profile.GetPrivateProfileInt(choice.section, choice.key, -1, settings::IniFile));
+    const std::string whole =
+        profile.GetPrivateProfileString(choice.section, choice.key, "def ", settings::IniFile);
     for (const int bufferSize : {0, 1, 2, 20, 256}) {
       std::vector<char> buffer(static_cast<std::size_t>(bufferSize) + 1, '#');
-      const int count =
-          profile.GetPrivateProfileString(choice.section, choice.key, "def ", buffer.data(), bufferSize, settings::IniFile);
+      const int count = profile.GetPrivateProfileString(choice.section, choice.key, "def ", buffer.data(),
+                                                        bufferSize, settings::IniFile);
       if (buffer[static_cast<std::size_t>(bufferSize)] != '#') Violation("string read wrote past its buffer");
       if (bufferSize == 0) {
         if (count != 0) Violation("a read into no room returned characters");
@@ -153,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (count < 0 || count >= bufferSize || buffer[static_cast<std::size_t>(count)] != '\0') {
         Violation("string read not terminated within its buffer");
       }
-      if (std::string_view(buffer.data(), static_cast<std::size_t>(count)) != std::string_view(whole).substr(0, static_cast<std::size_t>(count))) {
+      if (std::string_view(buffer.data(), static_cast<std::size_t>(count)) !=
+          std::string_view(whole).substr(0, static_cast<std::size_t>(count))) {
         Violation("buffered read differs from the whole read");
       }
     }

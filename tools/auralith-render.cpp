@@ -121,14 +121,15 @@ void ReportPresentation() {
     std::fprintf(stderr, "auralith-render: on display %s auralith shows its windows by %s\n",
                  x != nullptr && *x != '\0' ? x : wayland, platform::DescribeDisplayPresentation().c_str());
   } else {
-    std::fprintf(stderr, "auralith-render: no display (DISPLAY is not set): nothing to say of auralith's windows\n");
+    std::fprintf(stderr,
+                 "auralith-render: no display (DISPLAY is not set): nothing to say of auralith's windows\n");
   }
 #endif
 }
 
 bool TakesValue(std::string_view arg) {
-  for (std::string_view known : {"--module", "--metals", "--speed", "--size", "--seconds", "--from", "--seed", "--fps",
-                                 "--out", "--trace"})
+  for (std::string_view known :
+       {"--module", "--metals", "--speed", "--size", "--seconds", "--from", "--seed", "--fps", "--out", "--trace"})
     if (arg == known) return true;
   return false;
 }

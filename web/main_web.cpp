@@ -37,6 +37,8 @@ using namespace auralith;
 
 // ---- the page's side ----
 
+// The bodies below are JavaScript, which clang-format would mangle as C++.
+// clang-format off
 // The page's query string without its "?" (malloc'd, freed by the caller).
 EM_JS(char*, auralith_page_query, (), {
   const text = window.location.search.substring(1);
@@ -103,6 +105,7 @@ EM_JS(void, auralith_page_publish_frame, (int frames, int status), {
 EM_JS(void, auralith_page_publish_error, (const char* why), {
   Module.auralithPage.publishError(UTF8ToString(why));
 });
+// clang-format on
 
 std::string TakeString(char* s) {
   std::string out = s != nullptr ? s : "";
@@ -289,7 +292,8 @@ std::string ReadFile(const std::filesystem::path& path) {
     int choice[3];
     bool changed = false;
     while (auralith_page_take_choice(choice) != 0) {
-      const std::string_view keys[3] = {settings::SaverModuleKey, settings::SaverMetalsKey, settings::SaverSpeedKey};
+      const std::string_view keys[3] = {settings::SaverModuleKey, settings::SaverMetalsKey,
+                                        settings::SaverSpeedKey};
       for (int i = 0; i < 3; ++i) {
         if (choice[i] < 0) continue;
         if (!profile.WritePrivateProfileString(settings::IniSection, keys[i], std::to_string(choice[i]),

@@ -49,7 +49,7 @@ double ProcessSeconds(long pid) {
 
 struct Cost {
   double process = 0, thread = 0, server = 0, wall = 0;  // seconds per frame
-  std::uint64_t uploaded = 0, converted = 0;              // per frame
+  std::uint64_t uploaded = 0, converted = 0;             // per frame
 };
 
 template <typename Frame>
@@ -76,10 +76,11 @@ Cost Measure(SdlBackend& backend, long serverPid, int frames, Frame&& frame) {
 }
 
 void Print(const char* path, const char* kind, int width, int height, const Cost& c) {
-  std::printf("%-4s %-13s %5dx%-5d process %8.3f ms  thread %8.3f ms  server %8.3f ms  wall %8.3f ms  "
-              "uploaded %9llu B  converted %9llu px\n",
-              path, kind, width, height, c.process * 1e3, c.thread * 1e3, c.server * 1e3, c.wall * 1e3,
-              static_cast<unsigned long long>(c.uploaded), static_cast<unsigned long long>(c.converted));
+  std::printf(
+      "%-4s %-13s %5dx%-5d process %8.3f ms  thread %8.3f ms  server %8.3f ms  wall %8.3f ms  "
+      "uploaded %9llu B  converted %9llu px\n",
+      path, kind, width, height, c.process * 1e3, c.thread * 1e3, c.server * 1e3, c.wall * 1e3,
+      static_cast<unsigned long long>(c.uploaded), static_cast<unsigned long long>(c.converted));
   std::fflush(stdout);
 }
 
@@ -147,9 +148,12 @@ int main(int argc, char** argv) {
   const std::string paths = argc > 3 ? argv[3] : "auto,cpu,gpu";
   try {
     int failed = 0;
-    if (paths.find("auto") != std::string::npos) failed += Run(SdlBackend::Presentation::Automatic, "auto", serverPid, frames);
-    if (paths.find("cpu") != std::string::npos) failed += Run(SdlBackend::Presentation::Cpu, "cpu", serverPid, frames);
-    if (paths.find("gpu") != std::string::npos) failed += Run(SdlBackend::Presentation::Gpu, "gpu", serverPid, frames);
+    if (paths.find("auto") != std::string::npos)
+      failed += Run(SdlBackend::Presentation::Automatic, "auto", serverPid, frames);
+    if (paths.find("cpu") != std::string::npos)
+      failed += Run(SdlBackend::Presentation::Cpu, "cpu", serverPid, frames);
+    if (paths.find("gpu") != std::string::npos)
+      failed += Run(SdlBackend::Presentation::Gpu, "gpu", serverPid, frames);
     return failed == 0 ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cost_curve: %s\n", e.what());

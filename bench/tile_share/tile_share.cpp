@@ -21,9 +21,9 @@ namespace {
 
 using namespace auralith;
 
-const char* const kNames[] = {"Alien Machine", "Moonscape", "Robot Dreams", "Neutron Star",
-                              "Electric Pizza", "Robot Nightmare", "Warped", "Cosmic Cage",
-                              "Ringworld", "Pulsar", "Planetary Gears", "Luminarium"};
+const char* const kNames[] = {"Alien Machine",  "Moonscape",       "Robot Dreams",    "Neutron Star",
+                              "Electric Pizza", "Robot Nightmare", "Warped",          "Cosmic Cage",
+                              "Ringworld",      "Pulsar",          "Planetary Gears", "Luminarium"};
 
 }  // namespace
 
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   const double from = argc > 2 ? std::atof(argv[2]) : 4;
   std::printf("1920x1080, speed 3, all metals, %.0f s on the virtual clock, refreshes from %.0f s counted\n",
               seconds, from);
-  std::printf("%-3s %-16s %10s %12s %12s %14s\n", "#", "module", "refreshes", "tiles sent", "of tiles", "entries/push");
+  std::printf("%-3s %-16s %10s %12s %12s %14s\n", "#", "module", "refreshes", "tiles sent", "of tiles",
+              "entries/push");
   for (int module = 0; module < 12; ++module) {
     char pattern[] = "/tmp/auralith-tile-share-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return 1;
@@ -52,18 +53,19 @@ int main(int argc, char** argv) {
     bool first = true;
     long refreshes = 0;
     double tiles = 0, flagged = 0, total = 0;
-    backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
-      plan.build(s, first ? platform::EntrySet{} : c.changedSince(shownVersion), first);
-      const std::uint64_t entries = c.flaggedEntries() - shownFlagged;
-      first = false;
-      shownVersion = c.version();
-      shownFlagged = c.flaggedEntries();
-      if (micros < static_cast<std::int64_t>(from * 1e6)) return;
-      ++refreshes;
-      tiles += plan.count();
-      total += s.tileCount();
-      flagged += static_cast<double>(entries);
-    });
+    backend.setFrameObserver(
+        [&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
+          plan.build(s, first ? platform::EntrySet{} : c.changedSince(shownVersion), first);
+          const std::uint64_t entries = c.flaggedEntries() - shownFlagged;
+          first = false;
+          shownVersion = c.version();
+          shownFlagged = c.flaggedEntries();
+          if (micros < static_cast<std::int64_t>(from * 1e6)) return;
+          ++refreshes;
+          tiles += plan.count();
+          total += s.tileCount();
+          flagged += static_cast<double>(entries);
+        });
     app::RunOptions ro;
     app::run(platform, "/s", ro);
     std::filesystem::remove_all(folder);

@@ -71,8 +71,8 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& words, 
   for (std::size_t i = 0; i < words.size() && error.empty(); ++i) {
     const std::string& word = words[i];
     if (Is(word, "root") || IsIgnoredFlag(word)) continue;
-    const bool takesValue = IsAnyOf(word, {"window-id", "module", "metals", "speed", "display"}) ||
-                            IsIgnoredWithValue(word);
+    const bool takesValue =
+        IsAnyOf(word, {"window-id", "module", "metals", "speed", "display"}) || IsIgnoredWithValue(word);
     if (!takesValue) {
       error = "unknown option " + word + " (auralith --help lists the options)";
       break;
@@ -131,8 +131,8 @@ bool PrepareHostedSettings(const HostedRequest& request, const std::filesystem::
   bool written = true;
   auto write = [&](std::string_view key, const std::optional<int>& value) {
     if (value) {
-      written &= profile.WritePrivateProfileString(settings::IniSection, key, std::to_string(*value),
-                                                   settings::IniFile);
+      written &=
+          profile.WritePrivateProfileString(settings::IniSection, key, std::to_string(*value), settings::IniFile);
     }
   };
   write(settings::SaverModuleKey, request.module);

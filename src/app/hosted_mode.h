@@ -18,16 +18,16 @@ namespace auralith::app {
 
 struct HostedRequest {
   unsigned long window = 0;
-  std::optional<int> module;  // 0..12
-  std::optional<int> metals;  // 1..7, the setup dialog's lamps as bits
-  std::optional<int> speed;   // 0..3
+  std::optional<int> module;           // 0..12
+  std::optional<int> metals;           // 1..7, the setup dialog's lamps as bits
+  std::optional<int> speed;            // 0..3
   std::optional<std::string> display;  // the host's "-display", when given
   bool overridesSettings() const { return module || metals || speed; }
 };
 
 struct HostedCommandLine {
-  bool hosted = false;    // "--root" or "--window-id" was given
-  std::string error;      // set when hosted but the words cannot be used: one line
+  bool hosted = false;  // "--root" or "--window-id" was given
+  std::string error;    // set when hosted but the words cannot be used: one line
   HostedRequest request;
 };
 

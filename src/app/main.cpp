@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
   std::string lockTrouble;
   const std::unique_ptr<platform::InstanceLock> lock = platform::InstanceLock::TakeForThisUser(lockTrouble);
   if (lock->anotherCopyRuns()) return 0;
-  if (!lock->acquired()) std::fprintf(stderr, "auralith: running without the one-copy lock: %s\n", lockTrouble.c_str());
+  if (!lock->acquired())
+    std::fprintf(stderr, "auralith: running without the one-copy lock: %s\n", lockTrouble.c_str());
 
   try {
     platform::SdlBackend backend;

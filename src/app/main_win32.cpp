@@ -100,7 +100,8 @@ int main() {
   std::string lockTrouble;
   const std::unique_ptr<platform::InstanceLock> lock = platform::InstanceLock::TakeForThisUser(lockTrouble);
   if (lock->anotherCopyRuns()) return 0;
-  if (!lock->acquired()) platform::win32::ReportFailure("running without the one-copy lock: " + lockTrouble, false);
+  if (!lock->acquired())
+    platform::win32::ReportFailure("running without the one-copy lock: " + lockTrouble, false);
 
   try {
     platform::Win32Backend backend;

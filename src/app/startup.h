@@ -24,7 +24,7 @@ using ShowColourNotice = std::function<void(bool modal)>;
 
 // Sets `colourCount`; when it is not exactly 256 shows the notice, modal when
 // the command line is a setup one.
-void CheckColourDepth(platform::Gdi& gdi, platform::Hdc dc, const std::string& commandLine,
-                      long& colourCount, const ShowColourNotice& showNotice);
+void CheckColourDepth(platform::Gdi& gdi, platform::Hdc dc, const std::string& commandLine, long& colourCount,
+                      const ShowColourNotice& showNotice);
 
 }  // namespace auralith::app

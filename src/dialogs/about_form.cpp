@@ -133,7 +133,8 @@ AboutForm::~AboutForm() = default;
 void AboutForm::Form_Load() {
   platform::Application& a = app();
   const int px = a.TwipsPerPixelX(), py = a.TwipsPerPixelY();
-  layout_ = LayOutAbout(pictures_.logo.width(), pictures_.logo.height(), px, py, a.ScreenWidth(), a.ScreenHeight());
+  layout_ =
+      LayOutAbout(pictures_.logo.width(), pictures_.logo.height(), px, py, a.ScreenWidth(), a.ScreenHeight());
   const AboutLayout& L = layout_;
 
   // The pictures, then the sizes everything else is laid out from.

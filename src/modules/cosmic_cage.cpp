@@ -51,8 +51,7 @@ void DrawCosmicCage(ModuleContext& m) {
     for (int s = v.MaxY; s >= e; --s) {
       d.YieldToEvents();
       d.WaitDelay(0);
-      palette::DriftLowEntries(m.palette, CageCycle, pick.redMoves(), pick.greenMoves(), pick.blueMoves(),
-                               dirs);
+      palette::DriftLowEntries(m.palette, CageCycle, pick.redMoves(), pick.greenMoves(), pick.blueMoves(), dirs);
       if (m.Rnd() > 0.9995 && CageCycle != 2) m.FadeToReference();
       palette::RotatePaletteDown(m.palette);
 

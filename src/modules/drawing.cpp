@@ -5,8 +5,7 @@ namespace auralith::modules {
 using platform::Cell;
 using platform::FixedColour;
 
-Drawing::Drawing(platform::Platform& platform, SaverValues& values)
-    : platform_(platform), values_(values) {}
+Drawing::Drawing(platform::Platform& platform, SaverValues& values) : platform_(platform), values_(values) {}
 
 void Drawing::WaitDelay(int extra) {
   trace("WaitDelay", {extra});
@@ -28,9 +27,8 @@ bool Drawing::RestartRequested(OnRestart onRestart) {
 }
 
 platform::raster::Mode Drawing::mode() const {
-  return values_.SaverDC != nullptr && values_.SaverDC->rop2 == platform::R2_XORPEN
-             ? platform::raster::Mode::Xor
-             : platform::raster::Mode::Copy;
+  return values_.SaverDC != nullptr && values_.SaverDC->rop2 == platform::R2_XORPEN ? platform::raster::Mode::Xor
+                                                                                    : platform::raster::Mode::Copy;
 }
 
 platform::IndexedSurface& Drawing::surface() {
@@ -98,8 +96,7 @@ void Drawing::DeletePen(platform::Handle pen) {
   gdi().DeleteObject(pen);
 }
 
-PalettePen::PalettePen(Drawing& drawing, int value)
-    : drawing_(drawing), index_(PaletteIndexOfValue(value)) {
+PalettePen::PalettePen(Drawing& drawing, int value) : drawing_(drawing), index_(PaletteIndexOfValue(value)) {
   pen_ = drawing_.CreatePalettePen(index_);
   previous_ = drawing_.gdi().SelectObject(drawing_.values().SaverDC, pen_);
 }

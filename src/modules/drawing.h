@@ -27,10 +27,14 @@ struct SaverValues {
 // any other value leaves 0.
 constexpr int DelayCountForSpeed(int speed) {
   switch (speed) {
-    case 0: return 32000;
-    case 1: return 10000;
-    case 2: return 3000;
-    default: return 0;
+    case 0:
+      return 32000;
+    case 1:
+      return 10000;
+    case 2:
+      return 3000;
+    default:
+      return 0;
   }
 }
 

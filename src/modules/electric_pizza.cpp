@@ -29,8 +29,7 @@ void DrawElectricPizza(ModuleContext& m) {
     for (int s = b; s <= v.MaxY; ++s) {
       d.YieldToEvents();
       d.WaitDelay(0);
-      palette::DriftLowEntries(m.palette, PizzaCycle, pick.redMoves(), pick.greenMoves(), pick.blueMoves(),
-                               dirs);
+      palette::DriftLowEntries(m.palette, PizzaCycle, pick.redMoves(), pick.greenMoves(), pick.blueMoves(), dirs);
       if (m.Rnd() > 0.9995 && PizzaCycle != 2) m.FadeToReference();
       palette::RotatePaletteUp(m.palette);
 

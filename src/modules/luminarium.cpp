@@ -42,7 +42,7 @@ void DrawLuminarium(ModuleContext& m) {
 
   d.CommonStart();
   int LumCycle = 0;
-  palette::ChannelDirections dirs;  // all three start at -1
+  palette::ChannelDirections dirs;   // all three start at -1
   palette::TurnFifthsChoice choice;  // t = 0
 
   d.SetRasterModeXor(true);

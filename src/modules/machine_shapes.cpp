@@ -8,15 +8,13 @@ PointPair CentreSquare(const SaverValues& v, int s) {
 
 FourPairs FromCentre(const SaverValues& v, int a, int b) {
   const int cx = v.CenterX, cy = v.CenterY;
-  return {{{cx, cy, cx + a, cy + b}, {cx, cy, cx - a, cy + b}, {cx, cy, cx + a, cy - b}, {cx, cy, cx - a, cy - b}}};
+  return {
+      {{cx, cy, cx + a, cy + b}, {cx, cy, cx - a, cy + b}, {cx, cy, cx + a, cy - b}, {cx, cy, cx - a, cy - b}}};
 }
 
 FourPairs Diamond(const SaverValues& v, int s, int x) {
   const int cx = v.CenterX, cy = v.CenterY;
-  return {{{cx, s, v.MaxX - x, cy},
-           {v.MaxX - x, cy, cx, v.MaxY - s},
-           {cx, v.MaxY - s, x, cy},
-           {x, cy, cx, s}}};
+  return {{{cx, s, v.MaxX - x, cy}, {v.MaxX - x, cy, cx, v.MaxY - s}, {cx, v.MaxY - s, x, cy}, {x, cy, cx, s}}};
 }
 
 FourPairs CornerSet(const SaverValues& v, int t) {
@@ -35,10 +33,8 @@ FourPairs CrossSet(const SaverValues& v, int s) {
 }
 
 FourPairs XSet(const SaverValues& v, int t) {
-  return {{{0, 0, v.MaxX, t},
-           {v.MaxX, 0, 0, t},
-           {0, v.MaxY, v.MaxX, v.MaxY - t},
-           {v.MaxX, v.MaxY, 0, v.MaxY - t}}};
+  return {
+      {{0, 0, v.MaxX, t}, {v.MaxX, 0, 0, t}, {0, v.MaxY, v.MaxX, v.MaxY - t}, {v.MaxX, v.MaxY, 0, v.MaxY - t}}};
 }
 
 void DrawAsBox(Drawing& d, const PointPair& p, int colour) { d.WindowBox(p.x1, p.y1, p.x2, p.y2, colour); }

@@ -12,8 +12,8 @@ namespace auralith::modules {
 // Variables of the saver window that keep their values between module calls,
 // for the whole run.
 struct SaverWindowState {
-  int Spread = 0;  // Neutron Star's reach of the ellipses
-  int CageOffset = 0;  // Cosmic Cage's offset x, advanced by 33 per sweep
+  int Spread = 0;       // Neutron Star's reach of the ellipses
+  int CageOffset = 0;   // Cosmic Cage's offset x, advanced by 33 per sweep
   int PizzaOffset = 0;  // Electric Pizza's offset x, advanced by 33 per sweep
   // Alien Machine: call counter, figure offset and drift directions
   // (AlienDirRed, AlienDirGreen, AlienDirBlue), 0 until its first call.

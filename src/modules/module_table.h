@@ -11,9 +11,9 @@ namespace auralith::modules {
 
 // The names the setup dialog shows, by module number; two keep their trailing blank.
 inline constexpr std::array<std::string_view, 13> kModuleNames{
-    "Alien Machine", "Moonscape",   "Robot Dreams", "Neutron Star", "Electric Pizza",
-    "Robot Nightmare ", "Warped ",  "Cosmic Cage",  "Ringworld",    "Pulsar",
-    "Planetary Gears", "Luminarium", "Random"};
+    "Alien Machine",    "Moonscape",  "Robot Dreams", "Neutron Star", "Electric Pizza",
+    "Robot Nightmare ", "Warped ",    "Cosmic Cage",  "Ringworld",    "Pulsar",
+    "Planetary Gears",  "Luminarium", "Random"};
 
 // The routine for module 0..11 (0 picks the fast variant when delayCount is 0);
 // nullptr for any other number, which draws nothing.

@@ -21,10 +21,14 @@ using scenery::RampPenValue;
 // sweep, so a setting outside 0..3 sweeps like speed 1.
 double GearsAngleStep(int saverSpeed) {
   switch (saverSpeed) {
-    case 3: return 0.005;
-    case 2: return 0.002;
-    case 0: return 0.0005;
-    default: return 0.001;
+    case 3:
+      return 0.005;
+    case 2:
+      return 0.002;
+    case 0:
+      return 0.0005;
+    default:
+      return 0.001;
   }
 }
 

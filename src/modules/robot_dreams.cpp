@@ -67,7 +67,8 @@ void DrawFigure(ModuleContext& m, const Picks& p, int Cycle) {
           d.Ellipse(cx + h * mr, cy + g * t, cx + g * t, cy + h * mr);
           d.Ellipse(cx - h * mr, cy - g * t, cx - g * t, cy - h * mr);
         }
-        if (centred) d.Ellipse(cx - h * p.PickGreen, cy - h * p.PickBlue, cx + h * p.PickGreen, cy + h * p.PickBlue);
+        if (centred)
+          d.Ellipse(cx - h * p.PickGreen, cy - h * p.PickBlue, cx + h * p.PickGreen, cy + h * p.PickBlue);
         if (cornerLines) {
           d.MoveTo(0, 0);
           d.LineTo(maxX, g);

@@ -60,8 +60,7 @@ void DrawRobotNightmare(ModuleContext& m) {
   n.Phase = AdvanceSweepOffset(n.Phase, 13, v.MaxX);
   int Stride = 1;
   if (m.Rnd() < 0.2) Stride = 2;
-  palette::DriftLowEntries(m.palette, n.Cycle, pick.redMoves(), pick.greenMoves(), pick.blueMoves(),
-                           n.Directions);
+  palette::DriftLowEntries(m.palette, n.Cycle, pick.redMoves(), pick.greenMoves(), pick.blueMoves(), n.Directions);
   if (m.Rnd() > 0.95 && n.Cycle != 2) m.FadeToReference();
 
   const int last = static_cast<int>(std::floor(m.Rnd() * 3.0 * n.Phase));

@@ -15,8 +15,8 @@ void DrawSweptRing(Drawing& d, int sweepRadius, double angleStep) {
     const double cosA = std::cos(Angle);
     const double cx = v.CenterX + R * sinA;
     const double cy = v.CenterY + R * cosA;
-    d.Arc(RoundHalfEven(cx - R), RoundHalfEven(cy - R), RoundHalfEven(cx + R), RoundHalfEven(cy + R),
-          v.CenterX, v.CenterY, RoundHalfEven(cx + Sgn(sinA) * R), RoundHalfEven(cy + Sgn(cosA) * R));
+    d.Arc(RoundHalfEven(cx - R), RoundHalfEven(cy - R), RoundHalfEven(cx + R), RoundHalfEven(cy + R), v.CenterX,
+          v.CenterY, RoundHalfEven(cx + Sgn(sinA) * R), RoundHalfEven(cy + Sgn(cosA) * R));
   }
 }
 

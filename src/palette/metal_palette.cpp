@@ -10,10 +10,8 @@ namespace {
 // Colours are worked out in int and stored as bytes; every ramp below stays
 // within 0..255 for the indices it is used with.
 void SetEntry(platform::LogPalette& palette, int i, int red, int green, int blue) {
-  palette.entries[i] = platform::PaletteEntry{static_cast<std::uint8_t>(red),
-                                              static_cast<std::uint8_t>(green),
-                                              static_cast<std::uint8_t>(blue),
-                                              platform::PC_RESERVED};
+  palette.entries[i] = platform::PaletteEntry{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                                              static_cast<std::uint8_t>(blue), platform::PC_RESERVED};
 }
 
 // One metal over all 256 entries: rising to the peak at 127/128, then falling.
@@ -23,9 +21,12 @@ struct OneMetalShape {
 
 OneMetalShape OneMetalShapeOf(int metal) {
   switch (metal) {
-    case SILVER: return {1, 2, 510, 0};
-    case GOLD: return {0, 2, 510, 25};
-    default: return {0, 1, 255, 0};  // COPPER
+    case SILVER:
+      return {1, 2, 510, 0};
+    case GOLD:
+      return {0, 2, 510, 25};
+    default:
+      return {0, 1, 255, 0};  // COPPER
   }
 }
 
@@ -60,8 +61,7 @@ void MetalPaletteState::MakePaletteHandle() {
 void MetalPaletteState::BuildOneMetalPalette(int metal) {
   StartRecord();
   const OneMetalShape m = OneMetalShapeOf(metal);
-  for (int i = 0; i <= 127; ++i)
-    SetEntry(MetalPalette, i, 2 * i, std::abs(m.g * i - m.k), 2 * i * m.b);
+  for (int i = 0; i <= 127; ++i) SetEntry(MetalPalette, i, 2 * i, std::abs(m.g * i - m.k), 2 * i * m.b);
   for (int i = 128; i <= 255; ++i)
     SetEntry(MetalPalette, i, 510 - 2 * i, std::abs((m.h - m.g * i) - m.k), (510 - 2 * i) * m.b);
   MakePaletteHandle();
@@ -81,8 +81,7 @@ void MetalPaletteState::BuildTwoMetalPalette(int lowMetal, int highMetal) {
   const int C2 = highCopper ? 510 : 765;
 
   for (int i = 0; i <= 63; ++i) SetEntry(MetalPalette, i, 4 * i, a * i, 4 * i * s);
-  for (int i = 64; i <= 127; ++i)
-    SetEntry(MetalPalette, i, 510 - 4 * i, A - a * i, (510 - 4 * i) * s);
+  for (int i = 64; i <= 127; ++i) SetEntry(MetalPalette, i, 510 - 4 * i, A - a * i, (510 - 4 * i) * s);
   for (int i = 128; i <= 191; ++i) SetEntry(MetalPalette, i, 4 * i - 510, c * i - C1, 0);
   for (int i = 192; i <= 255; ++i) SetEntry(MetalPalette, i, 1020 - 4 * i, C2 - c * i, 0);
   MakePaletteHandle();
@@ -109,13 +108,27 @@ void MetalPaletteState::SaveReferencePalette() {
 
 void MetalPaletteState::BuildFromSaverMetals(int saverMetals) {
   switch (saverMetals) {
-    case COPPER: BuildOneMetalPalette(COPPER); break;
-    case SILVER: BuildOneMetalPalette(SILVER); break;
-    case COPPER | SILVER: BuildTwoMetalPalette(SILVER, COPPER); break;
-    case GOLD: BuildOneMetalPalette(GOLD); break;
-    case COPPER | GOLD: BuildTwoMetalPalette(COPPER, GOLD); break;
-    case SILVER | GOLD: BuildTwoMetalPalette(SILVER, GOLD); break;
-    default: BuildThreeMetalPalette(); break;  // 7, 0 and anything out of range
+    case COPPER:
+      BuildOneMetalPalette(COPPER);
+      break;
+    case SILVER:
+      BuildOneMetalPalette(SILVER);
+      break;
+    case COPPER | SILVER:
+      BuildTwoMetalPalette(SILVER, COPPER);
+      break;
+    case GOLD:
+      BuildOneMetalPalette(GOLD);
+      break;
+    case COPPER | GOLD:
+      BuildTwoMetalPalette(COPPER, GOLD);
+      break;
+    case SILVER | GOLD:
+      BuildTwoMetalPalette(SILVER, GOLD);
+      break;
+    default:
+      BuildThreeMetalPalette();
+      break;  // 7, 0 and anything out of range
   }
   SaveReferencePalette();
 }

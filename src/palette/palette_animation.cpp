@@ -16,9 +16,7 @@ constexpr std::uint8_t PaletteEntry::*kChannels[3] = {&PaletteEntry::red, &Palet
                                                       &PaletteEntry::blue};
 
 // floor(r * n) + 1: each of 1..n with equal chance.
-int DrawOneTo(int n, const RandomFraction& random) {
-  return static_cast<int>(std::floor(random() * n)) + 1;
-}
+int DrawOneTo(int n, const RandomFraction& random) { return static_cast<int>(std::floor(random() * n)) + 1; }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 

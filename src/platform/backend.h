@@ -16,15 +16,15 @@ namespace auralith::platform {
 struct InputEvent {
   enum class Kind { MouseMove, MouseDown, MouseUp, KeyChar, KeyOther, CloseRequest, Terminate };
   Kind kind = Kind::MouseMove;
-  int x = 0, y = 0;     // pointer position for mouse events
-  int button = 1;       // 1 left, 2 middle, 3 right
-  int charCode = 0;     // KeyChar: the character the key produced (Enter 13, Esc 27, ...)
-  int shift = 0;        // modifiers held: 1 Shift, 2 Ctrl, 4 Alt
-  int window = 0;       // which of the backend's windows it arrived on
+  int x = 0, y = 0;  // pointer position for mouse events
+  int button = 1;    // 1 left, 2 middle, 3 right
+  int charCode = 0;  // KeyChar: the character the key produced (Enter 13, Esc 27, ...)
+  int shift = 0;     // modifiers held: 1 Shift, 2 Ctrl, 4 Alt
+  int window = 0;    // which of the backend's windows it arrived on
 };
 
 struct DisplayInfo {
-  int width = 640;   // pixels
+  int width = 640;  // pixels
   int height = 480;
   int planes = 1;
   int bitsPerPixel = 8;
@@ -94,8 +94,8 @@ class Backend {
   // Shows the screen as the colour table colours it. Called at a refresh, and
   // only on backends that do not present windows separately.
   // `paletteChanged` is false when only the rows marked dirty need converting.
-  virtual void present(const IndexedSurface& /*screen*/, const ColourTable& /*colours*/,
-                       bool /*paletteChanged*/) {}
+  virtual void present(const IndexedSurface& /*screen*/, const ColourTable& /*colours*/, bool /*paletteChanged*/) {
+  }
 };
 
 }  // namespace auralith::platform

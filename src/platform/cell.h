@@ -25,9 +25,7 @@ inline constexpr Cell kFixedFlag = 0x200;
 inline constexpr int kCellCodeCount = 0x210;
 
 constexpr Cell PaletteCell(int index) { return static_cast<Cell>(kPaletteFlag | (index & 0xFF)); }
-constexpr Cell FixedCell(int n) {
-  return (n & 15) == 0 ? kBlack : static_cast<Cell>(kFixedFlag | (n & 15));
-}
+constexpr Cell FixedCell(int n) { return (n & 15) == 0 ? kBlack : static_cast<Cell>(kFixedFlag | (n & 15)); }
 constexpr bool IsFixed(Cell c) { return c == kBlack || (c & kFixedFlag) != 0; }
 constexpr bool IsPalette(Cell c) { return !IsFixed(c); }
 // Palette index of a palette cell; -1 for a fixed colour.
@@ -47,10 +45,22 @@ constexpr std::uint32_t PackRgb(Rgb c) {
 
 // The sixteen fixed colours of the desktop.
 inline constexpr std::array<Rgb, 16> kFixedColours{{
-    {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},
-    {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
-    {128, 128, 128}, {0, 0, 255},     {0, 255, 0},     {0, 255, 255},
-    {255, 0, 0},     {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 128},
+    {0, 128, 0},
+    {0, 128, 128},
+    {128, 0, 0},
+    {128, 0, 128},
+    {128, 128, 0},
+    {192, 192, 192},
+    {128, 128, 128},
+    {0, 0, 255},
+    {0, 255, 0},
+    {0, 255, 255},
+    {255, 0, 0},
+    {255, 0, 255},
+    {255, 255, 0},
+    {255, 255, 255},
 }};
 
 // FixedColour(n) as the drawing code names it: the cell that shows entry n of the table.

@@ -29,8 +29,7 @@ EntrySet ColourTable::changedSince(std::uint64_t version) const {
 
 Rgb ColourTable::colourOf(Cell c) const {
   const std::uint32_t v = table_[c];
-  return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-             static_cast<std::uint8_t>(v)};
+  return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
 }
 
 }  // namespace auralith::platform

@@ -11,8 +11,8 @@ namespace auralith::platform {
 class ConversionPool {
  public:
   // The pool for the process, made at first use with one helper thread when
-  // there is a second core (AURALITH_CONVERSION_THREADS sets another number). Never destroyed: its thread sleeps until the
-  // process ends.
+  // there is a second core (AURALITH_CONVERSION_THREADS sets another number). Never destroyed: its thread sleeps
+  // until the process ends.
   static ConversionPool& shared();
 
   // How many bands run() can run at once: the helpers and the caller.

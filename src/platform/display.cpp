@@ -7,9 +7,7 @@ Display::Display(Backend& backend) : backend_(backend) {
   screen_.resize(info.width, info.height);
 }
 
-std::int64_t Display::refreshTimeMicros(std::int64_t k) {
-  return (k * 1000000 + kRefreshHz - 1) / kRefreshHz;
-}
+std::int64_t Display::refreshTimeMicros(std::int64_t k) { return (k * 1000000 + kRefreshHz - 1) / kRefreshHz; }
 
 static std::int64_t refreshIndexAt(std::int64_t micros) {
   // Largest k with refreshTimeMicros(k) <= micros.

@@ -13,9 +13,9 @@ namespace auralith::platform {
 class InstanceLock {
  public:
   enum class State {
-    Acquired,          // this process holds the lock
-    HeldElsewhere,     // another process holds it: another copy runs
-    Unavailable,       // the lock file could not be used (see failure())
+    Acquired,       // this process holds the lock
+    HeldElsewhere,  // another process holds it: another copy runs
+    Unavailable,    // the lock file could not be used (see failure())
   };
 
   // Takes the lock at DefaultPath().

@@ -63,7 +63,8 @@ void ConvertRowStreaming(const Cell* __restrict src, std::uint32_t* __restrict d
                          const std::uint32_t* __restrict table) {
   constexpr std::uintptr_t kLine = 64;
   const std::uintptr_t misalign = reinterpret_cast<std::uintptr_t>(dst) & (kLine - 1);
-  std::ptrdiff_t head = misalign == 0 ? 0 : static_cast<std::ptrdiff_t>((kLine - misalign) / sizeof(std::uint32_t));
+  std::ptrdiff_t head =
+      misalign == 0 ? 0 : static_cast<std::ptrdiff_t>((kLine - misalign) / sizeof(std::uint32_t));
   // An output that is not even 4-byte aligned never reaches a line boundary.
   if ((misalign & (sizeof(std::uint32_t) - 1)) != 0) head = n;
   head = std::min(head, n);

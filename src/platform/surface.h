@@ -50,15 +50,15 @@ class IndexedSurface {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  bool contains(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width_ && y < height_;
-  }
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
   Cell at(int x, int y) const { return cells_[index(x, y)]; }
   // Unchecked write; callers clip first and then mark what they touched.
   void put(int x, int y, Cell c) { cells_[index(x, y)] = c; }
   Cell* row(int y) { return cells_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
-  const Cell* row(int y) const { return cells_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
+  const Cell* row(int y) const {
+    return cells_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  }
 
   void fill(Cell c);
 

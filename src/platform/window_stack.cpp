@@ -39,8 +39,7 @@ void WindowStack::setVisible(ScreenWindow* w, bool visible) {
 void WindowStack::setRect(ScreenWindow* w, const PixelRect& rect) {
   if (w->rect == rect) return;
   const PixelRect old = w->rect;
-  if (rect.width != w->cells.width() || rect.height != w->cells.height())
-    w->cells.resize(rect.width, rect.height);
+  if (rect.width != w->cells.width() || rect.height != w->cells.height()) w->cells.resize(rect.width, rect.height);
   w->rect = rect;
   w->layoutChanged = true;
   if (w->visible) uncover(old, w);

@@ -22,12 +22,12 @@ struct PixelRect {
 };
 
 struct ScreenWindow {
-  PixelRect rect;        // where it sits, in screen pixels (logical pixels unless native)
+  PixelRect rect;  // where it sits, in screen pixels (logical pixels unless native)
   bool visible = false;
   // Drawn at the display's own resolution (the saver); other windows are shown
   // at the backend's UI scale, each pixel as a uiScale x uiScale square.
   bool nativeResolution = false;
-  std::string title;     // for the desktop's window list
+  std::string title;  // for the desktop's window list
   // Set when the stack order or geometry changed; backends that show windows
   // separately clear it once they have followed.
   bool layoutChanged = true;
@@ -39,7 +39,7 @@ struct ScreenWindow {
 
 class WindowStack {
  public:
-  void add(ScreenWindow* w);     // on top
+  void add(ScreenWindow* w);  // on top
   void remove(ScreenWindow* w);
   void raise(ScreenWindow* w);
   void setVisible(ScreenWindow* w, bool visible);

@@ -15,8 +15,8 @@ int CoordinatesOf(const char* op) {
     int coordinates;
   };
   static constexpr Entry kTable[] = {
-      {"MoveTo", 2},     {"LineTo", 2},    {"Ellipse", 4},   {"Arc", 8},           {"SetPixel", 2},
-      {"BitBlt", 6},     {"WindowLine", 4}, {"WindowBox", 4}, {"WindowPixel", 2},
+      {"MoveTo", 2}, {"LineTo", 2},     {"Ellipse", 4},   {"Arc", 8},         {"SetPixel", 2},
+      {"BitBlt", 6}, {"WindowLine", 4}, {"WindowBox", 4}, {"WindowPixel", 2},
   };
   for (const Entry& e : kTable)
     if (std::strcmp(op, e.name) == 0) return e.coordinates;

@@ -47,7 +47,8 @@ CodeCounts CountCodes(const platform::IndexedSurface& cells, const platform::Pix
 
 FramePalette BuildFramePalette(const platform::IndexedSurface& cells, const platform::ColourTable& colours,
                                const platform::PixelRect& area, const CodeCounts* wholeScreenCounts) {
-  const bool whole = wholeScreenCounts != nullptr && area == platform::PixelRect{0, 0, cells.width(), cells.height()};
+  const bool whole =
+      wholeScreenCounts != nullptr && area == platform::PixelRect{0, 0, cells.width(), cells.height()};
   CodeSet seen{};
   if (whole) {
     for (int code = 0; code < platform::kCellCodeCount; ++code) seen[code] = (*wholeScreenCounts)[code] != 0;
@@ -84,7 +85,8 @@ FramePalette BuildFramePalette(const platform::IndexedSurface& cells, const plat
     for (int code = 0; code < platform::kCellCodeCount; ++code) {
       if (pixelsOf[code] != 0) uses.push_back({colours.packed(static_cast<platform::Cell>(code)), pixelsOf[code]});
     }
-    std::sort(uses.begin(), uses.end(), [](const ColourUse& a, const ColourUse& b) { return a.colour < b.colour; });
+    std::sort(uses.begin(), uses.end(),
+              [](const ColourUse& a, const ColourUse& b) { return a.colour < b.colour; });
     std::vector<ColourUse> perColour;
     for (const ColourUse& u : uses) {
       if (!perColour.empty() && perColour.back().colour == u.colour) perColour.back().pixels += u.pixels;

@@ -17,7 +17,9 @@ void LastFrame::take(const platform::IndexedSurface& shown, const platform::Colo
 }
 
 FrameSampler::FrameSampler(int width, int height, int fps, std::int64_t sampleCount, Sink sink)
-    : last_(width, height), fps_(std::max(1, fps)), count_(std::max<std::int64_t>(0, sampleCount)),
+    : last_(width, height),
+      fps_(std::max(1, fps)),
+      count_(std::max<std::int64_t>(0, sampleCount)),
       sink_(std::move(sink)) {}
 
 std::int64_t FrameSampler::SamplesBefore(std::int64_t stopMicros, int fps) {

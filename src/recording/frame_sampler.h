@@ -39,8 +39,7 @@ class FrameSampler {
   static std::int64_t SamplesBefore(std::int64_t stopMicros, int fps);
 
   // A present at virtual time `micros` (never earlier than the one before).
-  void onPresent(const platform::IndexedSurface& shown, const platform::ColourTable& colours,
-                 std::int64_t micros);
+  void onPresent(const platform::IndexedSurface& shown, const platform::ColourTable& colours, std::int64_t micros);
   // The run is over: the samples still due show its last frame.
   void finish();
 

@@ -45,8 +45,8 @@ struct ColourMap {
     const int size = 1 << TableBits(colours.size());
     std::vector<GifColorType> entries(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < colours.size(); ++i) {
-      entries[i] = GifColorType{static_cast<GifByteType>(colours[i] >> 16), static_cast<GifByteType>(colours[i] >> 8),
-                                static_cast<GifByteType>(colours[i])};
+      entries[i] = GifColorType{static_cast<GifByteType>(colours[i] >> 16),
+                                static_cast<GifByteType>(colours[i] >> 8), static_cast<GifByteType>(colours[i])};
     }
     map = GifMakeMapObject(size, entries.data());
   }
@@ -125,7 +125,10 @@ int GifRecorder::DelayCentiseconds(std::int64_t k, int fps) {
 }
 
 GifRecorder::GifRecorder(const std::filesystem::path& path, int width, int height, Options options)
-    : path_(path), width_(std::max(1, width)), height_(std::max(1, height)), fps_(std::clamp(options.fps, 1, 100)) {
+    : path_(path),
+      width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      fps_(std::clamp(options.fps, 1, 100)) {
   const int threads = options.threads < 0 ? WorkPool::DefaultThreads() : options.threads;
   pool_ = std::make_unique<WorkPool>(threads);
   // Enough frames in flight to keep every thread busy, few enough to bound memory.
@@ -284,9 +287,11 @@ void GifRecorder::addFrame(const platform::IndexedSurface& cells, const platform
       lastCoded_.indexOf == palette.indexOf) {
     frame.image = lastCoded_.image;
   } else {
-    frame.image = pool_->submit([snapshot, area, indexOf = palette.indexOf, bits, output = outputs_.take()] {
-                         return Code(*snapshot, area, indexOf, bits, output);
-                       }).share();
+    frame.image = pool_
+                      ->submit([snapshot, area, indexOf = palette.indexOf, bits, output = outputs_.take()] {
+                        return Code(*snapshot, area, indexOf, bits, output);
+                      })
+                      .share();
     lastCoded_ = LastCoded{area, bits, palette.indexOf, frame.image};
     cellsChangedSinceCoded_ = false;
   }
@@ -319,9 +324,10 @@ void GifRecorder::writeFront() {
   const std::size_t extensionLength = EGifGCBToExtension(&control, extension);
   ColourMap table(frame.colours);
   const platform::PixelRect& a = frame.area;
-  bool good = table.map != nullptr &&
-              EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionLength), extension) == GIF_OK &&
-              EGifPutImageDesc(gif_, a.x, a.y, a.width, a.height, false, table.map) == GIF_OK;
+  bool good =
+      table.map != nullptr &&
+      EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionLength), extension) == GIF_OK &&
+      EGifPutImageDesc(gif_, a.x, a.y, a.width, a.height, false, table.map) == GIF_OK;
   // The descriptor has written the code size its table implies, the one the data was coded with.
   std::size_t pos = image.begin;
   bool first = true;

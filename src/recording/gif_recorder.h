@@ -62,7 +62,7 @@ class GifRecorder {
   struct CodedImage {
     int codeSize = 0;
     std::shared_ptr<std::vector<std::uint8_t>> bytes;  // a one-frame GIF
-    std::size_t begin = 0, end = 0;  // its sub-blocks, each with its length byte, no terminator
+    std::size_t begin = 0, end = 0;                    // its sub-blocks, each with its length byte, no terminator
     std::string error;
   };
 
@@ -81,7 +81,8 @@ class GifRecorder {
     std::array<std::uint8_t, platform::kCellCodeCount> indexOf{};
     std::shared_future<CodedImage> image;
   };
-  platform::PixelRect changedArea(const platform::IndexedSurface& cells, const platform::ColourTable& colours) const;
+  platform::PixelRect changedArea(const platform::IndexedSurface& cells,
+                                  const platform::ColourTable& colours) const;
   // Copies `cells` into a fresh snapshot and brings the code counts up to date.
   std::shared_ptr<platform::IndexedSurface> takeSnapshot(const platform::IndexedSurface& cells, bool& changed);
   void writeFront();

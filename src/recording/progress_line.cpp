@@ -22,8 +22,12 @@ ProgressLine::ProgressLine(std::FILE* out, std::int64_t totalFrames, std::int64_
 
 ProgressLine::ProgressLine(std::FILE* out, std::int64_t totalFrames, std::int64_t totalVirtualMicros, Clock clock,
                            bool terminal)
-    : out_(out), totalFrames_(totalFrames), totalVirtualMicros_(totalVirtualMicros), clock_(std::move(clock)),
-      terminal_(terminal), start_(clock_()) {}
+    : out_(out),
+      totalFrames_(totalFrames),
+      totalVirtualMicros_(totalVirtualMicros),
+      clock_(std::move(clock)),
+      terminal_(terminal),
+      start_(clock_()) {}
 
 void ProgressLine::update(std::int64_t framesDone, std::int64_t virtualMicros) {
   const double elapsed = clock_() - start_;
@@ -45,7 +49,8 @@ void ProgressLine::print(std::int64_t framesDone, std::int64_t virtualMicros, do
   if (terminal_) std::fputc('\r', out_);
   std::fputs("auralith-render: ", out_);
   if (totalFrames_ > 0) {
-    std::fprintf(out_, "frame %lld/%lld, ", static_cast<long long>(framesDone), static_cast<long long>(totalFrames_));
+    std::fprintf(out_, "frame %lld/%lld, ", static_cast<long long>(framesDone),
+                 static_cast<long long>(totalFrames_));
   }
   std::fprintf(out_, "%.1f/%.1f virtual s, %.1fx real time", virtualSeconds,
                static_cast<double>(totalVirtualMicros_) / 1e6, speed);

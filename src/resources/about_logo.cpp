@@ -57,30 +57,71 @@ Glyph LetterA() {
   const double apex = (2 * stroke - top) / (2 * slope);  // where the inner edges meet
   const double h = kDesignHeight;
   return {width,
-          {{{outerLeft(h), h}, {outerLeft(0), 0}, {outerRight(0), 0}, {outerRight(h), h},
-            {innerRight(h), h}, {innerRight(barBottom), barBottom}, {innerLeft(barBottom), barBottom},
+          {{{outerLeft(h), h},
+            {outerLeft(0), 0},
+            {outerRight(0), 0},
+            {outerRight(h), h},
+            {innerRight(h), h},
+            {innerRight(barBottom), barBottom},
+            {innerLeft(barBottom), barBottom},
             {innerLeft(h), h}},
            {{innerLeft(apex), apex}, {innerRight(barTop), barTop}, {innerLeft(barTop), barTop}}}};
 }
 
 Glyph LetterFor(char c) {
   switch (c) {
-    case 'A': return LetterA();
+    case 'A':
+      return LetterA();
     case 'U':
-      return {32, {{{0, 0}, {10, 0}, {10, 33}, {13, 36}, {19, 36}, {22, 33}, {22, 0}, {32, 0},
-                    {32, 38}, {24, 46}, {8, 46}, {0, 38}}}};
+      return {32,
+              {{{0, 0},
+                {10, 0},
+                {10, 33},
+                {13, 36},
+                {19, 36},
+                {22, 33},
+                {22, 0},
+                {32, 0},
+                {32, 38},
+                {24, 46},
+                {8, 46},
+                {0, 38}}}};
     case 'R':
-      return {34, {{{0, 0}, {26, 0}, {34, 8}, {34, 19}, {28, 25}, {35, 46}, {24, 46}, {18.5, 27},
-                    {10, 27}, {10, 46}, {0, 46}},
-                   {{10, 9}, {22, 9}, {24, 11}, {24, 16}, {22, 18}, {10, 18}}}};
-    case 'L': return {28, {{{0, 0}, {10, 0}, {10, 36}, {28, 36}, {28, 46}, {0, 46}}}};
-    case 'I': return {10, {{{0, 0}, {10, 0}, {10, 46}, {0, 46}}}};
+      return {34,
+              {{{0, 0},
+                {26, 0},
+                {34, 8},
+                {34, 19},
+                {28, 25},
+                {35, 46},
+                {24, 46},
+                {18.5, 27},
+                {10, 27},
+                {10, 46},
+                {0, 46}},
+               {{10, 9}, {22, 9}, {24, 11}, {24, 16}, {22, 18}, {10, 18}}}};
+    case 'L':
+      return {28, {{{0, 0}, {10, 0}, {10, 36}, {28, 36}, {28, 46}, {0, 46}}}};
+    case 'I':
+      return {10, {{{0, 0}, {10, 0}, {10, 46}, {0, 46}}}};
     case 'T':
       return {34, {{{0, 0}, {34, 0}, {34, 10}, {22, 10}, {22, 46}, {12, 46}, {12, 10}, {0, 10}}}};
     case 'H':
-      return {32, {{{0, 0}, {10, 0}, {10, 18}, {22, 18}, {22, 0}, {32, 0}, {32, 46}, {22, 46},
-                    {22, 28}, {10, 28}, {10, 46}, {0, 46}}}};
-    default: return {0, {}};
+      return {32,
+              {{{0, 0},
+                {10, 0},
+                {10, 18},
+                {22, 18},
+                {22, 0},
+                {32, 0},
+                {32, 46},
+                {22, 46},
+                {22, 28},
+                {10, 28},
+                {10, 46},
+                {0, 46}}}};
+    default:
+      return {0, {}};
   }
 }
 
@@ -285,10 +326,8 @@ platform::Picture AboutLogo() {
     for (int x = 0; x < kWidth; ++x) {
       if (!letter(x, y)) continue;
       platform::Cell c = GoldAt(x, y, (y + 0.5 - word.top) / word.height);
-      if (!letter(x, y - 1) || !letter(x - 1, y))
-        c = kWhite;  // the edges facing the light
-      else if (!letter(x, y + 1) || !letter(x + 1, y))
-        c = kBrown;
+      if (!letter(x, y - 1) || !letter(x - 1, y)) c = kWhite;  // the edges facing the light
+      else if (!letter(x, y + 1) || !letter(x + 1, y)) c = kBrown;
       logo.put(x, y, c);
     }
   }

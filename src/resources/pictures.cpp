@@ -11,20 +11,34 @@ namespace {
 
 platform::Picture Build(PictureId id) {
   switch (id) {
-    case PictureId::ProgramIcon: return art::ProgramIcon();
-    case PictureId::InformationIcon: return art::InformationIcon();
-    case PictureId::ExclamationIcon: return art::ExclamationIcon();
-    case PictureId::StopIcon: return art::StopIcon();
-    case PictureId::RoundLampOff: return art::RoundLamp(false);
-    case PictureId::RoundLampOn: return art::RoundLamp(true);
-    case PictureId::DiamondLampOff: return art::DiamondLamp(false);
-    case PictureId::DiamondLampOn: return art::DiamondLamp(true);
-    case PictureId::SpeedSlider0: return art::SpeedSlider(0);
-    case PictureId::SpeedSlider1: return art::SpeedSlider(1);
-    case PictureId::SpeedSlider2: return art::SpeedSlider(2);
-    case PictureId::SpeedSlider3: return art::SpeedSlider(3);
-    case PictureId::AboutBackground: return art::AboutBackground();
-    case PictureId::AboutLogo: return art::AboutLogo();
+    case PictureId::ProgramIcon:
+      return art::ProgramIcon();
+    case PictureId::InformationIcon:
+      return art::InformationIcon();
+    case PictureId::ExclamationIcon:
+      return art::ExclamationIcon();
+    case PictureId::StopIcon:
+      return art::StopIcon();
+    case PictureId::RoundLampOff:
+      return art::RoundLamp(false);
+    case PictureId::RoundLampOn:
+      return art::RoundLamp(true);
+    case PictureId::DiamondLampOff:
+      return art::DiamondLamp(false);
+    case PictureId::DiamondLampOn:
+      return art::DiamondLamp(true);
+    case PictureId::SpeedSlider0:
+      return art::SpeedSlider(0);
+    case PictureId::SpeedSlider1:
+      return art::SpeedSlider(1);
+    case PictureId::SpeedSlider2:
+      return art::SpeedSlider(2);
+    case PictureId::SpeedSlider3:
+      return art::SpeedSlider(3);
+    case PictureId::AboutBackground:
+      return art::AboutBackground();
+    case PictureId::AboutLogo:
+      return art::AboutLogo();
   }
   throw std::out_of_range("no such picture");
 }
@@ -47,20 +61,34 @@ PictureId FromStore(std::string_view store, int index, int count, PictureId firs
 
 std::string_view PictureName(PictureId id) {
   switch (id) {
-    case PictureId::ProgramIcon: return "ProgramIcon";
-    case PictureId::InformationIcon: return "InformationIcon";
-    case PictureId::ExclamationIcon: return "ExclamationIcon";
-    case PictureId::StopIcon: return "StopIcon";
-    case PictureId::RoundLampOff: return "RoundLampOff";
-    case PictureId::RoundLampOn: return "RoundLampOn";
-    case PictureId::DiamondLampOff: return "DiamondLampOff";
-    case PictureId::DiamondLampOn: return "DiamondLampOn";
-    case PictureId::SpeedSlider0: return "SpeedSlider0";
-    case PictureId::SpeedSlider1: return "SpeedSlider1";
-    case PictureId::SpeedSlider2: return "SpeedSlider2";
-    case PictureId::SpeedSlider3: return "SpeedSlider3";
-    case PictureId::AboutBackground: return "AboutBackground";
-    case PictureId::AboutLogo: return "AboutLogo";
+    case PictureId::ProgramIcon:
+      return "ProgramIcon";
+    case PictureId::InformationIcon:
+      return "InformationIcon";
+    case PictureId::ExclamationIcon:
+      return "ExclamationIcon";
+    case PictureId::StopIcon:
+      return "StopIcon";
+    case PictureId::RoundLampOff:
+      return "RoundLampOff";
+    case PictureId::RoundLampOn:
+      return "RoundLampOn";
+    case PictureId::DiamondLampOff:
+      return "DiamondLampOff";
+    case PictureId::DiamondLampOn:
+      return "DiamondLampOn";
+    case PictureId::SpeedSlider0:
+      return "SpeedSlider0";
+    case PictureId::SpeedSlider1:
+      return "SpeedSlider1";
+    case PictureId::SpeedSlider2:
+      return "SpeedSlider2";
+    case PictureId::SpeedSlider3:
+      return "SpeedSlider3";
+    case PictureId::AboutBackground:
+      return "AboutBackground";
+    case PictureId::AboutLogo:
+      return "AboutLogo";
   }
   return "?";
 }
@@ -80,10 +108,14 @@ PictureId Img4Butn(int index) { return FromStore("img4Butn", index, 4, PictureId
 
 const platform::Picture* MessageIconPicture(platform::MessageIcon icon) {
   switch (icon) {
-    case platform::MessageIcon::Stop: return &LoadPicture(PictureId::StopIcon);
-    case platform::MessageIcon::Exclamation: return &LoadPicture(PictureId::ExclamationIcon);
-    case platform::MessageIcon::Information: return &LoadPicture(PictureId::InformationIcon);
-    case platform::MessageIcon::None: break;
+    case platform::MessageIcon::Stop:
+      return &LoadPicture(PictureId::StopIcon);
+    case platform::MessageIcon::Exclamation:
+      return &LoadPicture(PictureId::ExclamationIcon);
+    case platform::MessageIcon::Information:
+      return &LoadPicture(PictureId::InformationIcon);
+    case platform::MessageIcon::None:
+      break;
   }
   return nullptr;
 }

@@ -34,24 +34,42 @@ struct PixelArt {
 // legend.
 constexpr std::optional<platform::Cell> LegendCell(char c) {
   switch (c) {
-    case '.': return platform::kTransparent;
-    case 'K': return platform::FixedColour(0);
-    case 'b': return platform::FixedColour(1);
-    case 'g': return platform::FixedColour(2);
-    case 'c': return platform::FixedColour(3);
-    case 'r': return platform::FixedColour(4);
-    case 'm': return platform::FixedColour(5);
-    case 'y': return platform::FixedColour(6);
-    case 'l': return platform::FixedColour(7);
-    case 'd': return platform::FixedColour(8);
-    case 'B': return platform::FixedColour(9);
-    case 'G': return platform::FixedColour(10);
-    case 'C': return platform::FixedColour(11);
-    case 'R': return platform::FixedColour(12);
-    case 'M': return platform::FixedColour(13);
-    case 'Y': return platform::FixedColour(14);
-    case 'W': return platform::FixedColour(15);
-    default: return std::nullopt;
+    case '.':
+      return platform::kTransparent;
+    case 'K':
+      return platform::FixedColour(0);
+    case 'b':
+      return platform::FixedColour(1);
+    case 'g':
+      return platform::FixedColour(2);
+    case 'c':
+      return platform::FixedColour(3);
+    case 'r':
+      return platform::FixedColour(4);
+    case 'm':
+      return platform::FixedColour(5);
+    case 'y':
+      return platform::FixedColour(6);
+    case 'l':
+      return platform::FixedColour(7);
+    case 'd':
+      return platform::FixedColour(8);
+    case 'B':
+      return platform::FixedColour(9);
+    case 'G':
+      return platform::FixedColour(10);
+    case 'C':
+      return platform::FixedColour(11);
+    case 'R':
+      return platform::FixedColour(12);
+    case 'M':
+      return platform::FixedColour(13);
+    case 'Y':
+      return platform::FixedColour(14);
+    case 'W':
+      return platform::FixedColour(15);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -72,7 +90,8 @@ constexpr std::optional<ArtFault> FindArtFault(const PixelArt& art) {
     if (row.size() != static_cast<std::size_t>(art.width))
       return ArtFault{static_cast<int>(y), -1, "has a row of the wrong length"};
     for (std::size_t x = 0; x < row.size(); ++x)
-      if (!LegendCell(row[x])) return ArtFault{static_cast<int>(y), static_cast<int>(x), "has a character outside the legend"};
+      if (!LegendCell(row[x]))
+        return ArtFault{static_cast<int>(y), static_cast<int>(x), "has a character outside the legend"};
   }
   return std::nullopt;
 }

@@ -19,10 +19,18 @@ int GetIniInt(const platform::Profile& profile, std::string_view key, int defaul
   return profile.GetPrivateProfileInt(IniSection, key, defaultValue, IniFile);
 }
 
-int ReadSaverModule(const platform::Profile& profile) { return GetIniInt(profile, SaverModuleKey, DefaultSaverModule); }
-int ReadSaverMetals(const platform::Profile& profile) { return GetIniInt(profile, SaverMetalsKey, DefaultSaverMetals); }
-int ReadSaverSpeed(const platform::Profile& profile) { return GetIniInt(profile, SaverSpeedKey, DefaultSaverSpeed); }
-int ReadPWProtected(const platform::Profile& profile) { return GetIniInt(profile, PWProtectedKey, DefaultPWProtected); }
+int ReadSaverModule(const platform::Profile& profile) {
+  return GetIniInt(profile, SaverModuleKey, DefaultSaverModule);
+}
+int ReadSaverMetals(const platform::Profile& profile) {
+  return GetIniInt(profile, SaverMetalsKey, DefaultSaverMetals);
+}
+int ReadSaverSpeed(const platform::Profile& profile) {
+  return GetIniInt(profile, SaverSpeedKey, DefaultSaverSpeed);
+}
+int ReadPWProtected(const platform::Profile& profile) {
+  return GetIniInt(profile, PWProtectedKey, DefaultPWProtected);
+}
 
 ModuleDigits ReadModuleDigits(const platform::Profile& profile, std::string_view key,
                               std::string_view defaultDigits) {

@@ -161,7 +161,12 @@ void SetupForm::setUpPasswordControls() {
 
 // OK, Cancel, Help and About along the bottom.
 void SetupForm::setUpBottomButtons() {
-  struct Bottom { platform::CommandButton* b; const char* caption; int tab; void (SetupForm::*click)(); };
+  struct Bottom {
+    platform::CommandButton* b;
+    const char* caption;
+    int tab;
+    void (SetupForm::*click)();
+  };
   for (const Bottom& x : {Bottom{&cmdOK, "OK", 0, &SetupForm::cmdOK_Click},
                           Bottom{&cmdCancel, "Cancel", 1, &SetupForm::cmdCancel_Click},
                           Bottom{&cmdHelp, "Help", 2, &SetupForm::cmdHelp_Click},
@@ -193,7 +198,8 @@ void SetupForm::Form_Load() {
   // 3. The title across the top.
   const int titleWidth = RoundHalfEven(2.5 * picOptionBox.Width());
   const int titleHeight = TextHeight("!");
-  lblTitle.Move(IDiv(W - titleWidth, 2), IDiv(picOptionBox.Top() - titleHeight, 2) - 4 * py, titleWidth, titleHeight);
+  lblTitle.Move(IDiv(W - titleWidth, 2), IDiv(picOptionBox.Top() - titleHeight, 2) - 4 * py, titleWidth,
+                titleHeight);
   lblTitle.SetCaption(std::string(kProductTitle) + " Setup");
 
   // 4. The module list: button 0 and twelve copies of it, in one size that
@@ -202,14 +208,14 @@ void SetupForm::Form_Load() {
   cmdSaver(0).Move(IDiv(W, 9), picOptionBox.Top(), IDiv(W, 3), buttonHeight);
   platform::FontSpec listFont = kSmallFont;
   listFont.bold = true;
-  listFont = platform::FittingFont(a.platform().fonts(), listFont, dpi(),
-                                   modules::kModuleNames,
+  listFont = platform::FittingFont(a.platform().fonts(), listFont, dpi(), modules::kModuleNames,
                                    CaptionRoom(cmdSaver(0).pixelRect().width));
   listFont.bold = false;
   cmdSaver(0).SetFont(listFont);
   for (int i = 0; i <= 12; ++i) {
     platform::CommandButton& b = i == 0 ? cmdSaver(0) : cmdSaver.Load(i);
-    b.Move(IDiv(W, 9), picOptionBox.Top() + RoundHalfEven((7.0 / 6.0 * i) * buttonHeight), IDiv(W, 3), buttonHeight);
+    b.Move(IDiv(W, 9), picOptionBox.Top() + RoundHalfEven((7.0 / 6.0 * i) * buttonHeight), IDiv(W, 3),
+           buttonHeight);
     b.TabIndex = i + 4;
     b.SetVisible(true);
     b.SetCaption(std::string(modules::kModuleNames[static_cast<std::size_t>(i)]));
@@ -251,8 +257,10 @@ void SetupForm::LoadSettings() {
   for (int k = 0; k < settings::ModuleCount; ++k) {
     const int defaultMetals = settings::DefaultAllMetals[static_cast<std::size_t>(k)] - '0';
     const int defaultSpeed = settings::DefaultAllSpeeds[static_cast<std::size_t>(k)] - '0';
-    ModuleMetals[static_cast<std::size_t>(k)] = DigitOr(ModuleMetals[static_cast<std::size_t>(k)], 0, 7, defaultMetals);
-    ModuleSpeeds[static_cast<std::size_t>(k)] = DigitOr(ModuleSpeeds[static_cast<std::size_t>(k)], 0, 3, defaultSpeed);
+    ModuleMetals[static_cast<std::size_t>(k)] =
+        DigitOr(ModuleMetals[static_cast<std::size_t>(k)], 0, 7, defaultMetals);
+    ModuleSpeeds[static_cast<std::size_t>(k)] =
+        DigitOr(ModuleSpeeds[static_cast<std::size_t>(k)], 0, 3, defaultSpeed);
   }
   MetalOnFromMask(ModuleMetals[static_cast<std::size_t>(CurrentModule)]);
   CurrentSpeed = ModuleSpeeds[static_cast<std::size_t>(CurrentModule)];
@@ -377,8 +385,8 @@ void SetupForm::LayoutOptions() {
   imgDummy.SetTop(0);
   static constexpr std::string_view kMetalNames[3] = {"Copper", "Silver", "Gold"};
   // The names end inside the metal plate, a pixel clear of its right edge.
-  lblMetal(0).SetFont(platform::FittingFont(app().platform().fonts(), kDialogFont, dpi(),
-                                            kMetalNames, IDiv(SW, 2) - 26));
+  lblMetal(0).SetFont(
+      platform::FittingFont(app().platform().fonts(), kDialogFont, dpi(), kMetalNames, IDiv(SW, 2) - 26));
   for (int i = 0; i <= 2; ++i) {
     platform::Image& lamp = i <= imgMetalButn.UBound() ? imgMetalButn(i) : imgMetalButn.Load(i);
     lamp.SetLeft(IDiv(SW, 4));
@@ -404,8 +412,8 @@ void SetupForm::LayoutOptions() {
   const int ph = RoundHalfEven(0.1 * SH), pw = RoundHalfEven(0.7 * SW + 4);
   cmdPassWord.Move(IDiv(SW - pw, 2), RoundHalfEven(SH - 1.5 * ph), pw, ph);
   const std::string_view passwordCaption[] = {cmdPassWord.Caption()};
-  cmdPassWord.SetFont(platform::FittingFont(app().platform().fonts(), kDialogFont, dpi(), passwordCaption,
-                                            CaptionRoom(pw)));
+  cmdPassWord.SetFont(
+      platform::FittingFont(app().platform().fonts(), kDialogFont, dpi(), passwordCaption, CaptionRoom(pw)));
   cmdPassWord.SetEnabled(PasswordOn);
   cmdPassWord.SetVisible(true);
   imgPassWordButn.SetLeft(cmdPassWord.Left() - 8);
@@ -445,7 +453,8 @@ void SetupForm::metalClick(int i) {
   bool& on = MetalOn[static_cast<std::size_t>(i)];
   on = !on;
   imgMetalButn(i).SetPicture(pictures_.imgButn[on ? 1 : 0]);
-  ModuleMetals[static_cast<std::size_t>(CurrentModule)] = (MetalOn[0] ? 1 : 0) + (MetalOn[1] ? 2 : 0) + (MetalOn[2] ? 4 : 0);
+  ModuleMetals[static_cast<std::size_t>(CurrentModule)] =
+      (MetalOn[0] ? 1 : 0) + (MetalOn[1] ? 2 : 0) + (MetalOn[2] ? 4 : 0);
 }
 
 void SetupForm::speedPress() {

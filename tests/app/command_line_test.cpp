@@ -25,7 +25,7 @@ TEST(CommandLine, ActionsForEveryKindOfLine) {
       {{"/s", "--help"}, Action::Help},
       {{"--version"}, Action::Version},
       {{"--version", "--help"}, Action::Version},  // the first one asked
-      {{"--root", "--help"}, Action::Help},         // even where a host could not have written it
+      {{"--root", "--help"}, Action::Help},        // even where a host could not have written it
       {{"--root"}, Action::Hosted},
       {{"--root", "--bogus"}, Action::Refused},
       {{"--window-id", "zz"}, Action::Refused},
@@ -51,9 +51,9 @@ TEST(CommandLine, TheSaversLineIsTheWordsAsOneText) {
 
 TEST(CommandLine, UsageNamesEveryFormAndLimitAndVersionIsOneLine) {
   const std::string usage = UsageText();
-  for (const char* part : {"auralith /c", "--root", "--window-id ID", "0..12", "1..7", "0..3", "-display D", "-fps",
-                           "-delay N", "-install", "-visual V", "-mono", "-geometry G", "--help", "--version",
-                           "CONTROL.INI"})
+  for (const char* part :
+       {"auralith /c", "--root", "--window-id ID", "0..12", "1..7", "0..3", "-display D", "-fps", "-delay N",
+        "-install", "-visual V", "-mono", "-geometry G", "--help", "--version", "CONTROL.INI"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   EXPECT_EQ(VersionText(), std::string("auralith ") + AURALITH_VERSION + "\n");
 }

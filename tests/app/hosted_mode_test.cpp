@@ -65,7 +65,10 @@ TEST(HostedMode, CommandLines) {
       // The flags stock hacks take from their hosts.
       {{"--root", "-fps", "--fps", "-install", "--mono", "-delay", "20000", "--visual", "default", "-geometry",
         "640x480+0+0"},
-       "0x10", true, nullptr, 0x10},
+       "0x10",
+       true,
+       nullptr,
+       0x10},
       {{"-delay", "10", "-window-id", "0x99", "-visual", "TrueColor"}, nullptr, true, nullptr, 0x99},
   };
   for (const Case& c : cases) {
@@ -108,7 +111,8 @@ std::string Slurp(const std::filesystem::path& path) {
 
 TEST(HostedMode, OverridesGoIntoACopyAndKeepTheRestOfTheUsersSettings) {
   TempFolder user{"auralith-hosted-unit"}, run{"auralith-hosted-unit"};
-  const std::string text = "[Screen Saver.Auralith]\r\nSaverModule=4\r\nSaverMetals=2\r\nSaverSpeed=5\r\nAllMetals=1234567890123\r\n";
+  const std::string text =
+      "[Screen Saver.Auralith]\r\nSaverModule=4\r\nSaverMetals=2\r\nSaverSpeed=5\r\nAllMetals=1234567890123\r\n";
   std::ofstream(user.path() / "CONTROL.INI", std::ios::binary) << text;
   HostedRequest request;
   request.module = 11;

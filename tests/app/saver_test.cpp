@@ -21,7 +21,10 @@ platform::HeadlessBackend::Options StopAt(double seconds, int w = 64, int h = 48
 }
 
 TEST(StartUp, SlashCAnywhereMeansSetup) {
-  struct Case { const char* line; bool setup; };
+  struct Case {
+    const char* line;
+    bool setup;
+  };
   for (const Case c : {Case{"/c", true}, Case{"/config", true}, Case{"x /c:1234", true}, Case{"/s", false},
                        Case{"/C", false}, Case{"-c", false}, Case{"", false}, Case{"/p 123", false}}) {
     EXPECT_EQ(app::IsConfigurationMode(c.line), c.setup) << '"' << c.line << '"';
@@ -80,9 +83,12 @@ TEST(SaverWindow, AnythingButSlashCRunsTheSaverOverTheWholeScreen) {
 }
 
 TEST(SaverWindow, DefaultsAndSpeedTable) {
-  struct Case { const char* speed; int delay; };
-  for (const Case c : {Case{nullptr, 10000}, Case{"0", 32000}, Case{"2", 3000}, Case{"3", 0}, Case{"7", 0},
-                       Case{"-1", 0}}) {
+  struct Case {
+    const char* speed;
+    int delay;
+  };
+  for (const Case c :
+       {Case{nullptr, 10000}, Case{"0", 32000}, Case{"2", 3000}, Case{"3", 0}, Case{"7", 0}, Case{"-1", 0}}) {
     SaverRun r(StopAt(0.2));
     r.setKey("SaverModule", "13");
     if (c.speed != nullptr) r.setKey("SaverSpeed", c.speed);
@@ -108,7 +114,10 @@ std::int64_t EndTime(const std::vector<std::pair<double, platform::InputEvent>>&
 TEST(SaverWindow, WhichInputEndsIt) {
   const std::int64_t never = 3'000'000;
   // Input before the first tick (55 ms) is ignored.
-  EXPECT_EQ(EndTime({{0.010, Move(1, 1)}, {0.020, Move(2, 2)}, {0.030, Button(true)}, {0.031, Button(false)},
+  EXPECT_EQ(EndTime({{0.010, Move(1, 1)},
+                     {0.020, Move(2, 2)},
+                     {0.030, Button(true)},
+                     {0.031, Button(false)},
                      {0.040, Key('a')}}),
             never);
   // One movement does not end it; the second does.
@@ -129,12 +138,13 @@ TEST(SaverWindow, TeardownRestoresPointerAndDesktopSaver) {
   bool hiddenWhileRunning = false;
   bool desktopSaverOffWhileRunning = false;
   r.hp.backend.schedule(400'000, Move(3, 3));
-  r.hp.backend.setFrameObserver([&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
-    if (t > 300'000 && t < 400'000) {
-      hiddenWhileRunning = !r.hp.backend.cursorVisible();
-      desktopSaverOffWhileRunning = !r.hp.backend.desktopScreenSaverEnabled();
-    }
-  });
+  r.hp.backend.setFrameObserver(
+      [&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
+        if (t > 300'000 && t < 400'000) {
+          hiddenWhileRunning = !r.hp.backend.cursorVisible();
+          desktopSaverOffWhileRunning = !r.hp.backend.desktopScreenSaverEnabled();
+        }
+      });
   r.hp.backend.schedule(500'000, Move(4, 4));
   r.run("/s");
   EXPECT_EQ(r.endedAtMicros, 500'000);
@@ -176,7 +186,10 @@ TEST(SaverWindow, ProtectionWithoutAPromptKeepsTheSaverUp) {
   r.setKey("Password", "KIC", "ScreenSaver");
   int asked = 0;
   app::SaverHooks hooks;
-  hooks.verifyPassword = [&] { ++asked; return asked >= 2; };
+  hooks.verifyPassword = [&] {
+    ++asked;
+    return asked >= 2;
+  };
   r.hp.backend.schedule(500'000, Key('a'));
   r.hp.backend.schedule(900'000, Key('a'));
   r.run("/s", false, hooks);
@@ -212,15 +225,23 @@ TEST(SaverWindow, APromptThatCannotBeShownFailsClosed) {
 }
 
 TEST(SaverWindow, ProtectionNeedsExactlyOneAndAStoredPassword) {
-  struct Case { const char* flag; const char* password; bool asks; };
-  for (const Case c : {Case{"2", "KIC", false}, Case{"1", "", false}, Case{"0", "KIC", false}, Case{"1", "KIC", true}}) {
+  struct Case {
+    const char* flag;
+    const char* password;
+    bool asks;
+  };
+  for (const Case c :
+       {Case{"2", "KIC", false}, Case{"1", "", false}, Case{"0", "KIC", false}, Case{"1", "KIC", true}}) {
     SaverRun r(StopAt(2));
     r.setKey("SaverModule", "13");
     r.setKey("PWProtected", c.flag);
     r.setKey("Password", c.password, "ScreenSaver");
     int asked = 0;
     app::SaverHooks hooks;
-    hooks.verifyPassword = [&] { ++asked; return true; };
+    hooks.verifyPassword = [&] {
+      ++asked;
+      return true;
+    };
     r.hp.backend.schedule(500'000, Key('a'));
     r.run("/s", false, hooks);
     EXPECT_EQ(asked, c.asks ? 1 : 0) << c.flag << "/" << c.password;
@@ -234,9 +255,10 @@ TEST(AnimationDriver, OutOfRangeModulesKeepTheScreenBlack) {
     r.setKey("SaverModule", module);
     r.hp.backend.schedule(1'000'000, Key('q'));
     bool allBlack = true;
-    r.hp.backend.setFrameObserver([&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t) {
-      for (std::uint32_t px : platform::HeadlessBackend::Capture(s, c)) allBlack &= px == 0;
-    });
+    r.hp.backend.setFrameObserver(
+        [&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t) {
+          for (std::uint32_t px : platform::HeadlessBackend::Capture(s, c)) allBlack &= px == 0;
+        });
     r.run("/s");
     EXPECT_EQ(r.endedAtMicros, 1'000'000) << module;
     EXPECT_TRUE(allBlack) << module;

@@ -33,13 +33,15 @@ TEST(AboutLayout, TwipsFromTheLogo) {
   at15.okWidth = 1950, at15.okHeight = 630, at15.panelWidth = 3870, at15.panelHeight = 1134;
   at15.width = 4680, at15.height = 5838, at15.left = (9600 - 4680) / 2, at15.top = (7200 - 5838) / 2;
   at15.panelLeft = 405, at15.logoLeft = 390, at15.okLeft = 1365;
-  at15.titleTop = 300, at15.logoTop = 1134 + 450, at15.addressTop = 1134 + 1890 + 600, at15.okTop = 1134 + 1890 + 1134 + 750;
+  at15.titleTop = 300, at15.logoTop = 1134 + 450, at15.addressTop = 1134 + 1890 + 600,
+  at15.okTop = 1134 + 1890 + 1134 + 750;
   AboutLayout at12;
   at12.okWidth = 1560, at12.okHeight = 504, at12.panelWidth = 3096, at12.panelHeight = 907;  // 0.6 x 1512 = 907.2
   at12.width = 3744, at12.height = 907 + 1512 + 907 + 504 + 840;
   at12.left = (7680 - 3744) / 2, at12.top = (5760 - at12.height) / 2;
   at12.panelLeft = 324, at12.logoLeft = 312, at12.okLeft = 1092;
-  at12.titleTop = 240, at12.logoTop = 907 + 360, at12.addressTop = 907 + 1512 + 480, at12.okTop = 907 + 1512 + 907 + 600;
+  at12.titleTop = 240, at12.logoTop = 907 + 360, at12.addressTop = 907 + 1512 + 480,
+  at12.okTop = 907 + 1512 + 907 + 600;
   for (const Case& c : {Case{15, at15}, Case{12, at12}}) {
     const int tpp = c.twipsPerPixel;
     const AboutLayout got = LayOutAbout(260, 126, tpp, tpp, 640 * tpp, 480 * tpp);
@@ -110,11 +112,13 @@ TEST_F(AboutFixture, ControlsSitAtTheNearestPixelOfTheirTwips) {
   EXPECT_EQ(form->picAbout.pixelRect().height, 76);
   EXPECT_EQ(form->picAddress.pixelRect().height, 76);
   EXPECT_EQ(form->Width(), 4680);
-  EXPECT_EQ(form->pixelRect(), (PixelRect{164, 45, 312, 389})) << "5838 x 15 twips is 389.2 pixels, centred on 640 x 480";
+  EXPECT_EQ(form->pixelRect(), (PixelRect{164, 45, 312, 389}))
+      << "5838 x 15 twips is 389.2 pixels, centred on 640 x 480";
 
   // Twenty pixels above the title panel, ten between the parts, twenty below OK
   // (give or take the pixel the rounding moves).
-  const PixelRect title = at(form->picAbout), logo = at(form->imgLogo), info = at(form->picAddress), ok = at(form->cmdOK);
+  const PixelRect title = at(form->picAbout), logo = at(form->imgLogo), info = at(form->picAddress),
+                  ok = at(form->cmdOK);
   EXPECT_EQ(title.y, 20);
   EXPECT_NEAR(logo.y - (title.y + title.height), 10, 1);
   EXPECT_NEAR(info.y - (logo.y + logo.height), 10, 1);

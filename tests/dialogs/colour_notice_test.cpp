@@ -67,7 +67,9 @@ struct NoticeFixture : ::testing::Test {
 };
 
 TEST_F(NoticeFixture, HalfTheScreenCentredWithTheButtonAnEighthHigh) {
-  struct Case { int w, h; };
+  struct Case {
+    int w, h;
+  };
   for (const Case c : {Case{640, 480}, Case{1024, 768}, Case{1920, 1080}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     open(c.w, c.h);
@@ -121,21 +123,22 @@ struct Sightings {
 };
 
 void Watch(testing::HeadlessPlatform& hp, Sightings& s, const app::ScrSaveForm* const* saver = nullptr) {
-  hp.backend.setFrameObserver([&hp, &s, saver](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
-    ColourNoticeForm* notice = testing::FindForm<ColourNoticeForm>(hp.platform, true);
-    setup::SetupForm* dialog = testing::FindForm<setup::SetupForm>(hp.platform, true);
-    if (notice != nullptr) {
-      ++s.noticeFrames;
-      s.lastNotice = t;
-      s.noticeText = notice->Label1.Caption();
-      if (saver != nullptr && *saver != nullptr) s.timerEntriesWithNotice = (*saver)->timerEntries();
-    }
-    if (dialog != nullptr) {
-      ++s.setupFrames;
-      if (s.firstSetup < 0) s.firstSetup = t;
-    }
-    if (notice != nullptr && dialog != nullptr) ++s.bothFrames;
-  });
+  hp.backend.setFrameObserver(
+      [&hp, &s, saver](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
+        ColourNoticeForm* notice = testing::FindForm<ColourNoticeForm>(hp.platform, true);
+        setup::SetupForm* dialog = testing::FindForm<setup::SetupForm>(hp.platform, true);
+        if (notice != nullptr) {
+          ++s.noticeFrames;
+          s.lastNotice = t;
+          s.noticeText = notice->Label1.Caption();
+          if (saver != nullptr && *saver != nullptr) s.timerEntriesWithNotice = (*saver)->timerEntries();
+        }
+        if (dialog != nullptr) {
+          ++s.setupFrames;
+          if (s.firstSetup < 0) s.firstSetup = t;
+        }
+        if (notice != nullptr && dialog != nullptr) ++s.bothFrames;
+      });
 }
 
 TEST(ColourNoticeInSetupMode, ModalAndTheDialogShowsOnlyAfterItIsClosed) {

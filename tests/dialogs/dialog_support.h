@@ -46,8 +46,8 @@ T* FindForm(platform::Platform& platform, bool visibleOnly = false) {
 // else the temporary folder.
 inline std::filesystem::path ScreenshotPath(const std::string& name) {
   const char* dir = std::getenv("AURALITH_SCREENSHOT_DIR");
-  const std::filesystem::path base = dir != nullptr && dir[0] != '\0' ? std::filesystem::path(dir)
-                                                                      : std::filesystem::temp_directory_path();
+  const std::filesystem::path base =
+      dir != nullptr && dir[0] != '\0' ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
   return base / name;
 }
 
@@ -60,7 +60,8 @@ inline bool WriteWindowPng(platform::Platform& platform, platform::Form& window,
   const platform::IndexedSurface& screen = display.windows().compose(display.screen());
   const platform::PixelRect r = window.pixelRect();
   const int x0 = std::max(0, r.x - margin), y0 = std::max(0, r.y - margin);
-  const int x1 = std::min(screen.width(), r.x + r.width + margin), y1 = std::min(screen.height(), r.y + r.height + margin);
+  const int x1 = std::min(screen.width(), r.x + r.width + margin),
+            y1 = std::min(screen.height(), r.y + r.height + margin);
   platform::IndexedSurface crop(x1 - x0, y1 - y0);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) crop.put(x - x0, y - y0, screen.at(x, y));

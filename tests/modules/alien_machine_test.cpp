@@ -22,7 +22,11 @@ void PrepareFigureCall(ModuleRig& rig, int x) {
 
 TEST(AlienMachine, OffsetOneDrawsEveryFirstAlternativeAndTheCrossSetsOnlyForStepOne) {
   // 64 x 24: MaxX 63, MaxY 23, CX 31, CY 11; offset 50 + 13 = 63 Mod 63 = 0 -> x = 1.
-  struct Case { double stepDraw; int c; std::size_t steps; };
+  struct Case {
+    double stepDraw;
+    int c;
+    std::size_t steps;
+  };
   for (const Case k : {Case{0.5, 1, 11}, Case{0.1, 2, 6}}) {
     SCOPED_TRACE("c " + std::to_string(k.c));
     ModuleRig rig(64, 24);
@@ -39,24 +43,23 @@ TEST(AlienMachine, OffsetOneDrawsEveryFirstAlternativeAndTheCrossSetsOnlyForStep
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_EQ(calls[0].steps.size(), k.steps) << "s = 1, 1 + c, ... up to CenterY";
     EXPECT_TRUE(calls[0].beforeFirstStep.empty());
-    const std::vector<Look> expected =
-        std::vector<Look>{{'B', 1}} + Times(4, {'B', 1}) + Times(4, {'L', 3}) + Times(4, {'B', 5}) +
-        Times(4, {'L', -1}) + Times(4, {'L', 7}) + Times(4, {'B', 1}) +
-        (k.c == 1 ? Times(8, {'L', 1}) : std::vector<Look>{});
+    const std::vector<Look> expected = std::vector<Look>{{'B', 1}} + Times(4, {'B', 1}) + Times(4, {'L', 3}) +
+                                       Times(4, {'B', 5}) + Times(4, {'L', -1}) + Times(4, {'L', 7}) +
+                                       Times(4, {'B', 1}) + (k.c == 1 ? Times(8, {'L', 1}) : std::vector<Look>{});
     for (const auto& step : calls[0].steps) EXPECT_EQ(testing::Looks(step), expected);
 
     if (k.c == 1) {
       // The step with s = 3, point by point.
       const std::vector<Shape> s3 = {
-          {'B', 28, 8, 34, 14, 1},                                                   // centre square
-          {'B', 31, 11, 34, 12, 1},  {'B', 31, 11, 28, 12, 1},  {'B', 31, 11, 34, 10, 1},  {'B', 31, 11, 28, 10, 1},
-          {'L', 31, 11, 34, 12, 3},  {'L', 31, 11, 28, 12, 3},  {'L', 31, 11, 34, 10, 3},  {'L', 31, 11, 28, 10, 3},
-          {'B', 31, 11, 32, 14, 5},  {'B', 31, 11, 30, 14, 5},  {'B', 31, 11, 32, 8, 5},   {'B', 31, 11, 30, 8, 5},
-          {'L', 31, 11, 32, 14, -1}, {'L', 31, 11, 30, 14, -1}, {'L', 31, 11, 32, 8, -1},  {'L', 31, 11, 30, 8, -1},
-          {'L', 31, 3, 62, 11, 7},   {'L', 62, 11, 31, 20, 7},  {'L', 31, 20, 1, 11, 7},   {'L', 1, 11, 31, 3, 7},
-          {'B', 31, 3, 62, 11, 1},   {'B', 62, 11, 31, 20, 1},  {'B', 31, 20, 1, 11, 1},   {'B', 1, 11, 31, 3, 1},
-          {'L', 31, 20, 34, 0, 1},   {'L', 31, 20, 28, 0, 1},   {'L', 31, 3, 28, 23, 1},   {'L', 31, 3, 34, 23, 1},
-          {'L', 31, 20, 34, 0, 1},   {'L', 31, 20, 28, 0, 1},   {'L', 31, 3, 28, 23, 1},   {'L', 31, 3, 34, 23, 1},
+          {'B', 28, 8, 34, 14, 1},  // centre square
+          {'B', 31, 11, 34, 12, 1},  {'B', 31, 11, 28, 12, 1},  {'B', 31, 11, 34, 10, 1}, {'B', 31, 11, 28, 10, 1},
+          {'L', 31, 11, 34, 12, 3},  {'L', 31, 11, 28, 12, 3},  {'L', 31, 11, 34, 10, 3}, {'L', 31, 11, 28, 10, 3},
+          {'B', 31, 11, 32, 14, 5},  {'B', 31, 11, 30, 14, 5},  {'B', 31, 11, 32, 8, 5},  {'B', 31, 11, 30, 8, 5},
+          {'L', 31, 11, 32, 14, -1}, {'L', 31, 11, 30, 14, -1}, {'L', 31, 11, 32, 8, -1}, {'L', 31, 11, 30, 8, -1},
+          {'L', 31, 3, 62, 11, 7},   {'L', 62, 11, 31, 20, 7},  {'L', 31, 20, 1, 11, 7},  {'L', 1, 11, 31, 3, 7},
+          {'B', 31, 3, 62, 11, 1},   {'B', 62, 11, 31, 20, 1},  {'B', 31, 20, 1, 11, 1},  {'B', 1, 11, 31, 3, 1},
+          {'L', 31, 20, 34, 0, 1},   {'L', 31, 20, 28, 0, 1},   {'L', 31, 3, 28, 23, 1},  {'L', 31, 3, 34, 23, 1},
+          {'L', 31, 20, 34, 0, 1},   {'L', 31, 20, 28, 0, 1},   {'L', 31, 3, 28, 23, 1},  {'L', 31, 3, 34, 23, 1},
       };
       EXPECT_EQ(calls[0].steps[2], s3);
     }
@@ -66,7 +69,10 @@ TEST(AlienMachine, OffsetOneDrawsEveryFirstAlternativeAndTheCrossSetsOnlyForStep
 TEST(AlienMachine, RemainderChainPicksTheSecondAlternativesAndTheCornerSets) {
   // 160 x 24: MaxX 159, CX 79, CY 11. Offsets chosen so each group's tests land
   // on a known side (c = 1 throughout).
-  struct Case { int x; std::vector<Look> looks; };
+  struct Case {
+    int x;
+    std::vector<Look> looks;
+  };
   const Case kCases[] = {
       // x = 48: groups 1 to 4 and 6 fail their first tests and draw their second
       // (48 Mod 3, 5, 7, 9, 20 all differ from c); 48 Mod 10 = 8 and 48 Mod 14 = 6 draw
@@ -82,8 +88,8 @@ TEST(AlienMachine, RemainderChainPicksTheSecondAlternativesAndTheCornerSets) {
       // x = 70: group 1 nothing (70 Mod 3 = 1 = c); 2, 3, 4, 6 first; group 5 second
       // (Mod 10 = 0, Mod 11 = 4) as FC(6) boxes; group 7 second (Mod 14 = 0, Mod 15 = 10)
       // as foreground boxes; 8 and 9 nothing.
-      {70, Times(4, {'B', 1}) + Times(4, {'L', 3}) + Times(4, {'B', 5}) + Times(4, {'B', 6}) +
-               Times(4, {'L', 7}) + Times(4, {'B', -1})},
+      {70, Times(4, {'B', 1}) + Times(4, {'L', 3}) + Times(4, {'B', 5}) + Times(4, {'B', 6}) + Times(4, {'L', 7}) +
+               Times(4, {'B', -1})},
       // x = 144: every group draws. Group 6's second test passes (144 Mod 20 = 4); with a
       // multiple of 12 that remainder is a multiple of 4, so it never equals c (while
       // 144 Mod 13 would be 1). Both corner sets (Mod 16 = 0, Mod 18 = 0).
@@ -112,8 +118,10 @@ TEST(AlienMachine, RemainderChainPicksTheSecondAlternativesAndTheCornerSets) {
   const auto& step = traced.at(0).steps.at(0);
   ASSERT_EQ(step.size(), 29u);
   const std::vector<Shape> corners(step.end() - 4, step.end());
-  EXPECT_EQ(corners, (std::vector<Shape>{{'B', 110, 23, 0, -26, 1}, {'B', 49, 23, 159, -26, 1},
-                                         {'B', 49, 0, 159, 49, 1}, {'B', 110, 0, 0, 49, 1}}));
+  EXPECT_EQ(corners, (std::vector<Shape>{{'B', 110, 23, 0, -26, 1},
+                                         {'B', 49, 23, 159, -26, 1},
+                                         {'B', 49, 0, 159, 49, 1},
+                                         {'B', 110, 0, 0, 49, 1}}));
 }
 
 TEST(AlienMachine, FiguresOnlyOnCounterOneAndNothingWhenTheStartIsPastCenterY) {

@@ -43,18 +43,17 @@ TEST(CosmicCage, SweepsFromTheBottomRowUpToEWithThePenOfTheSize) {
 
 TEST(CosmicCage, DrawsCageEllipseSetsAndBoxesInOrderWithExactCorners) {
   // First sweep, first step: x = 33, s = 479, counter 2 (no cage unless d1 = d2).
-  const std::vector<Args> cage{{0, 0}, {639, 479}, {639, 0}, {160, 479}, {639, 479}, {0, 0},   {0, 479},
-                               {479, 0}, {0, 0},   {479, 479}, {639, 0}, {0, 479},  {639, 479}, {160, 0},
-                               {0, 479}, {639, 0}};
+  const std::vector<Args> cage{{0, 0}, {639, 479}, {639, 0}, {160, 479}, {639, 479}, {0, 0},   {0, 479}, {479, 0},
+                               {0, 0}, {479, 479}, {639, 0}, {0, 479},   {639, 479}, {160, 0}, {0, 479}, {639, 0}};
   const std::vector<Args> set1{{286, -240, 352, 718}, {-160, 206, 798, 272}};
-  const std::vector<Args> set2{{286, 206, 798, 718}, {-160, -240, 352, 272}, {352, 206, -160, 718},
-                               {286, 272, 798, -240}};
-  const std::vector<Args> set3{{352, 272, 798, 718}, {286, 206, -160, -240}, {286, 272, -160, 718},
-                               {352, 206, 798, -240}};
+  const std::vector<Args> set2{
+      {286, 206, 798, 718}, {-160, -240, 352, 272}, {352, 206, -160, 718}, {286, 272, 798, -240}};
+  const std::vector<Args> set3{
+      {352, 272, 798, 718}, {286, 206, -160, -240}, {286, 272, -160, 718}, {352, 206, 798, -240}};
   const std::vector<Args> set4{{286, 206, 352, 272}, {-160, -240, 798, 718}};
   // t = s + x = 512
-  const std::vector<Args> boxes{{127, 479, 0, -33, 1}, {512, 479, 639, -33, 1}, {512, 0, 639, 512, 1},
-                                {127, 0, 0, 512, 1}};
+  const std::vector<Args> boxes{
+      {127, 479, 0, -33, 1}, {512, 479, 639, -33, 1}, {512, 0, 639, 512, 1}, {127, 0, 0, 512, 1}};
   auto join = [](std::initializer_list<const std::vector<Args>*> parts) {
     std::vector<Args> all;
     for (const auto* p : parts) all.insert(all.end(), p->begin(), p->end());
@@ -67,10 +66,10 @@ TEST(CosmicCage, DrawsCageEllipseSetsAndBoxesInOrderWithExactCorners) {
     bool boxes;
   };
   const Case cases[] = {
-      {0.5, 0.5, 0.5, true, join({&set1, &set3}), true},           // 2,2,2
-      {0.9, 0.1, 0.9, false, join({&set1, &set2, &set4}), true},   // 3,1,3
-      {0.1, 0.5, 0.9, false, set4, false},                         // 1,2,3
-      {0.1, 0.1, 0.5, true, join({&set2, &set3, &set4}), false},   // 1,1,2
+      {0.5, 0.5, 0.5, true, join({&set1, &set3}), true},          // 2,2,2
+      {0.9, 0.1, 0.9, false, join({&set1, &set2, &set4}), true},  // 3,1,3
+      {0.1, 0.5, 0.9, false, set4, false},                        // 1,2,3
+      {0.1, 0.1, 0.5, true, join({&set2, &set3, &set4}), false},  // 1,1,2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.r1 << "," << c.r2 << "," << c.r3);

@@ -15,9 +15,12 @@ TEST(NumericHelpers, IntegerDivisionModAndRounding) {
   EXPECT_EQ(Mod(-1, 256), -1);
   EXPECT_EQ(Mod(300, 256), 44);
   EXPECT_EQ(Mod(-257, 256), -1);
-  struct Case { double in; int out; };
-  for (const Case c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{-3.5, -4}, Case{0.5, 0},
-                       Case{1.5, 2}, Case{2.4999, 2}, Case{2.5001, 3}, Case{-0.4, 0}, Case{7.0, 7}}) {
+  struct Case {
+    double in;
+    int out;
+  };
+  for (const Case c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{-3.5, -4}, Case{0.5, 0}, Case{1.5, 2},
+                       Case{2.4999, 2}, Case{2.5001, 3}, Case{-0.4, 0}, Case{7.0, 7}}) {
     EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
   }
   EXPECT_EQ(Draw1ToN(0.0, 3), 1);
@@ -26,9 +29,12 @@ TEST(NumericHelpers, IntegerDivisionModAndRounding) {
 }
 
 TEST(NumericHelpers, PenValuesWrapIntoThePalette) {
-  struct Case { int value; int index; };
-  for (const Case c : {Case{-1, 255}, Case{256, 0}, Case{300, 44}, Case{0, 0}, Case{255, 255},
-                       Case{-256, 0}, Case{-257, 255}, Case{511, 255}}) {
+  struct Case {
+    int value;
+    int index;
+  };
+  for (const Case c : {Case{-1, 255}, Case{256, 0}, Case{300, 44}, Case{0, 0}, Case{255, 255}, Case{-256, 0},
+                       Case{-257, 255}, Case{511, 255}}) {
     EXPECT_EQ(PaletteIndexOfValue(c.value), c.index) << c.value;
   }
 }
@@ -58,7 +64,11 @@ class DrawingTest : public ::testing::Test {
 
 TEST_F(DrawingTest, PalettePenDrawsItsWrappedIndexAndLeavesNoObjectBehind) {
   const auto before = hp.platform.gdi().liveObjectCount();
-  struct Case { int value; int index; int y; };
+  struct Case {
+    int value;
+    int index;
+    int y;
+  };
   for (const Case c : {Case{-1, 255, 1}, Case{256, 0, 2}, Case{300, 44, 3}}) {
     {
       PalettePen pen(drawing, c.value);
@@ -73,7 +83,11 @@ TEST_F(DrawingTest, PalettePenDrawsItsWrappedIndexAndLeavesNoObjectBehind) {
 }
 
 TEST_F(DrawingTest, WaitDelayRunsDelayCountPlusExtraPlusOneIterations) {
-  struct Case { int delay; int extra; long long iterations; };
+  struct Case {
+    int delay;
+    int extra;
+    long long iterations;
+  };
   for (const Case c : {Case{0, 0, 1}, Case{3000, 0, 3001}, Case{0, 750, 751}, Case{32000, 750, 32751}}) {
     values.DelayCount = c.delay;
     const auto t0 = hp.backend.nowMicros();

@@ -161,7 +161,7 @@ TEST(Luminarium, CrossingLinesHoldTheXorOfTheirValuesAndTheLensIsCopiedOver) {
         ++lensPixels;
       } else if (coverage[k] > 0) {
         expected = PaletteCell(xorOfValues[k]);
-        single += coverage[k] == 1;  // over black: its own value
+        single += coverage[k] == 1;     // over black: its own value
         crossings += coverage[k] == 2;  // a XOR b
       }
       if (screen.at(x, y) != expected && ++wrong <= 5)
@@ -219,7 +219,10 @@ TEST(Luminarium, ChannelsAreChosenOnTheFirstStepAndThenOnceEvery255) {
 
 TEST(Luminarium, FadeOnlyWhenTheDrawIsAbove09999) {
   // At speed 3 a fade is 11 passes of 256 yields each.
-  struct Case { double draw; std::size_t steps; };
+  struct Case {
+    double draw;
+    std::size_t steps;
+  };
   for (const Case c : {Case{0.9999, 2817}, Case{0.99991, 1}}) {
     ModuleRig rig(16, 12);
     rig.scriptRandom({0.5, 0.5, 0.5, c.draw}, 0.5);

@@ -30,27 +30,33 @@ std::vector<double> Join(std::vector<double> a, const std::vector<double>& b) {
   return a;
 }
 
-const Routine kAlien{
-    "AlienMachine", &DrawAlienMachine, [](SaverWindowState& w) -> int& { return w.AlienCycle; },
-    [](SaverWindowState& w) -> int& { return w.AlienOffset; },
-    [](SaverWindowState& w) -> palette::ChannelDirections& { return w.AlienDirections; },
-    // no fast figure first, thirds, fade
-    [](std::vector<double> thirds, double fade) { return Join(Join({0.5}, thirds), {fade}); }};
-const Routine kFast{
-    "AlienMachineFast", &DrawAlienMachineFast, [](SaverWindowState& w) -> int& { return w.FastCycle; },
-    [](SaverWindowState& w) -> int& { return w.FastOffset; },
-    [](SaverWindowState& w) -> palette::ChannelDirections& { return w.FastDirections; },
-    [](std::vector<double> thirds, double fade) { return Join(thirds, {fade}); }};
-const Routine kNightmare{
-    "RobotNightmare", &DrawRobotNightmare, [](SaverWindowState& w) -> int& { return w.Nightmare.Cycle; },
-    [](SaverWindowState& w) -> int& { return w.Nightmare.Phase; },
-    [](SaverWindowState& w) -> palette::ChannelDirections& { return w.Nightmare.Directions; },
-    // thirds, Stride, fade
-    [](std::vector<double> thirds, double fade) { return Join(thirds, {0.5, fade}); }};
+const Routine kAlien{"AlienMachine", &DrawAlienMachine, [](SaverWindowState& w) -> int& { return w.AlienCycle; },
+                     [](SaverWindowState& w) -> int& { return w.AlienOffset; },
+                     [](SaverWindowState& w) -> palette::ChannelDirections& { return w.AlienDirections; },
+                     // no fast figure first, thirds, fade
+                     [](std::vector<double> thirds, double fade) { return Join(Join({0.5}, thirds), {fade}); }};
+const Routine kFast{"AlienMachineFast",
+                    &DrawAlienMachineFast,
+                    [](SaverWindowState& w) -> int& { return w.FastCycle; },
+                    [](SaverWindowState& w) -> int& { return w.FastOffset; },
+                    [](SaverWindowState& w) -> palette::ChannelDirections& { return w.FastDirections; },
+                    [](std::vector<double> thirds, double fade) { return Join(thirds, {fade}); }};
+const Routine kNightmare{"RobotNightmare", &DrawRobotNightmare,
+                         [](SaverWindowState& w) -> int& { return w.Nightmare.Cycle; },
+                         [](SaverWindowState& w) -> int& { return w.Nightmare.Phase; },
+                         [](SaverWindowState& w) -> palette::ChannelDirections& { return w.Nightmare.Directions; },
+                         // thirds, Stride, fade
+                         [](std::vector<double> thirds, double fade) {
+                           return Join(thirds, {0.5, fade});
+                         }};
 const Routine* const kRoutines[] = {&kAlien, &kFast, &kNightmare};
 
 TEST(MachineCounters, FirstCallSetsDirectionsCounterTwoDriftsEntriesZeroToTwoAndDrawsNoFigure) {
-  struct Thirds { const char* name; std::vector<double> draws; bool moves; };
+  struct Thirds {
+    const char* name;
+    std::vector<double> draws;
+    bool moves;
+  };
   const Thirds kThirds[] = {{"all channels (1,2,3)", {0.1, 0.5, 0.9}, true},
                             {"no channel (2,3,1)", {0.5, 0.9, 0.1}, false}};
   for (const Routine* r : kRoutines) {
@@ -129,7 +135,7 @@ TEST(MachineCounters, OnAOneColumnScreenTheOffsetStaysOneAndTheFiguresStillDraw)
   // MaxX 0 leaves nothing to take the remainder by; the offset stays 1.
   for (const Routine* r : kRoutines) {
     SCOPED_TRACE(r->name);
-    ModuleRig rig(1, 24);  // CenterX 0, CenterY 11
+    ModuleRig rig(1, 24);       // CenterX 0, CenterY 11
     rig.scriptRandom({}, 0.0);  // sweeps start at 1 or end at 0
     std::size_t steps = 0;
     for (int k = 0; k < 8; ++k) {
@@ -144,11 +150,16 @@ TEST(MachineCounters, OnAOneColumnScreenTheOffsetStaysOneAndTheFiguresStillDraw)
 }
 
 TEST(MachineCounters, FadeRunsOnlyAboveTheThresholdAndNeverWhenTheCounterBecomesTwo) {
-  struct Case { const Routine* r; int cycleBefore; double fade; bool fades; };
+  struct Case {
+    const Routine* r;
+    int cycleBefore;
+    double fade;
+    bool fades;
+  };
   const Case kCases[] = {
-      {&kAlien, 0, 0.995, false}, {&kAlien, 1, 0.995, true}, {&kAlien, 1, 0.99, false},
-      {&kAlien, 5, 0.995, true},  {&kFast, 0, 0.999, false}, {&kFast, 1, 0.995, true},
-      {&kFast, 1, 0.99, false},   {&kFast, 5, 0.995, true},  {&kNightmare, 0, 0.999, false},
+      {&kAlien, 0, 0.995, false},   {&kAlien, 1, 0.995, true},     {&kAlien, 1, 0.99, false},
+      {&kAlien, 5, 0.995, true},    {&kFast, 0, 0.999, false},     {&kFast, 1, 0.995, true},
+      {&kFast, 1, 0.99, false},     {&kFast, 5, 0.995, true},      {&kNightmare, 0, 0.999, false},
       {&kNightmare, 1, 0.96, true}, {&kNightmare, 1, 0.95, false}, {&kNightmare, 5, 0.96, true},
   };
   for (const Case& c : kCases) {
@@ -156,7 +167,8 @@ TEST(MachineCounters, FadeRunsOnlyAboveTheThresholdAndNeverWhenTheCounterBecomes
                  std::to_string(c.fade));
     ModuleRig rig(64, 24);
     c.r->cycle(rig.window) = c.cycleBefore;
-    const std::vector<double> thirds = c.cycleBefore <= 1 ? std::vector<double>{0.5, 0.5, 0.5} : std::vector<double>{};
+    const std::vector<double> thirds =
+        c.cycleBefore <= 1 ? std::vector<double>{0.5, 0.5, 0.5} : std::vector<double>{};
     int taken = 0;
     ScriptCounted(rig, c.r->script(thirds, c.fade), 0.99, taken);  // 0.99: no figure step fits
     // An entry far from its built colour: a fade (11 passes of up to 8 at this
@@ -195,12 +207,13 @@ TracedRun RunSaverTraced(int module, int speed, int width, int height, double se
     if (attached) recorder.calls.push_back({"Rnd", {}});
     return 0.5;
   });
-  run.hp.backend.setFrameObserver([&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t) {
-    if (attached || !run.saver) return;
-    run.saver->drawing().setObserver(&recorder);
-    attached = true;
-    out.attachedBeforeFirstTick = run.saver->timerEntries() == 0;
-  });
+  run.hp.backend.setFrameObserver(
+      [&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t) {
+        if (attached || !run.saver) return;
+        run.saver->drawing().setObserver(&recorder);
+        attached = true;
+        out.attachedBeforeFirstTick = run.saver->timerEntries() == 0;
+      });
   run.run("/s");
   out.timerEntries = run.saver->timerEntries();
   out.calls = SplitCalls(recorder.calls);

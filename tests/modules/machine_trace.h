@@ -47,7 +47,7 @@ inline std::vector<TracedCall> SplitCalls(const std::vector<Call>& calls) {
       out.back().steps.emplace_back();
     } else if (c.op == "WindowBox" || c.op == "WindowLine") {
       const Shape s{c.op == "WindowBox" ? 'B' : 'L', static_cast<int>(c.args[0]), static_cast<int>(c.args[1]),
-                    static_cast<int>(c.args[2]), static_cast<int>(c.args[3]), static_cast<int>(c.args[4])};
+                    static_cast<int>(c.args[2]),     static_cast<int>(c.args[3]), static_cast<int>(c.args[4])};
       (out.back().steps.empty() ? out.back().beforeFirstStep : out.back().steps.back()).push_back(s);
     }
   }

@@ -139,10 +139,9 @@ TEST(Moonscape, FlickerBlockIsXoredOnForTheWaitAndOffAgain) {
   const auto flicker = Flicker(rig.recorder.calls);
   const long long inv = platform::SRCINVERT;
   // Step 1 still has h and the draws at 0; then the block climbs 2 rows and moves 2 columns a step.
-  const std::vector<Args> expected{
-      {319, 180, 39, 29, 319, 1, inv}, {750}, {319, 180, 39, 29, 319, 1, inv},
-      {322, 178, 39, 29, 327, 1, inv}, {750}, {322, 178, 39, 29, 327, 1, inv},
-      {324, 176, 39, 29, 327, 1, inv}, {750}, {324, 176, 39, 29, 327, 1, inv}};
+  const std::vector<Args> expected{{319, 180, 39, 29, 319, 1, inv}, {750}, {319, 180, 39, 29, 319, 1, inv},
+                                   {322, 178, 39, 29, 327, 1, inv}, {750}, {322, 178, 39, 29, 327, 1, inv},
+                                   {324, 176, 39, 29, 327, 1, inv}, {750}, {324, 176, 39, 29, 327, 1, inv}};
   ASSERT_EQ(flicker.size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(flicker[k].args, expected[k]) << k;
 

@@ -61,7 +61,10 @@ TEST(NeutronStar, AnExactMultipleOfMaxXGivesOne) {
 }
 
 TEST(NeutronStar, FamiliesFollowThePicksAndTheSpinningPairComesOnlyInCycleFour) {
-  struct Case { double r; std::size_t perStep; };
+  struct Case {
+    double r;
+    std::size_t perStep;
+  };
   // r = 0.1: picks 1,1,1 (cross + spanning); 0.5: 2,2,2 (spanning only); 0.9: 3,3,3 (cross only).
   for (const Case c : {Case{0.1, 6}, Case{0.5, 4}, Case{0.9, 2}}) {
     ModuleRig rig(640, 8);

@@ -32,7 +32,8 @@ class SnapshotObserver final : public modules::DrawingObserver {
 
   void call(const char* op, std::initializer_list<long long> args) override {
     rig_.recorder.call(op, args);
-    if (when_(op)) snapshots.push_back({rig_.palette.MetalPalette.entries, rig_.hp.platform.display().refreshCount()});
+    if (when_(op))
+      snapshots.push_back({rig_.palette.MetalPalette.entries, rig_.hp.platform.display().refreshCount()});
   }
 
   std::vector<PaletteSnapshot> snapshots;

@@ -15,10 +15,14 @@ using testing::ModuleRig;
 // Steps of one sweep, 0..6.2832 by the angle step of each speed (7 sweeps like 1).
 int SweepSteps(int speed) {
   switch (speed) {
-    case 3: return 1257;
-    case 2: return 3142;
-    case 0: return 12567;
-    default: return 6284;
+    case 3:
+      return 1257;
+    case 2:
+      return 3142;
+    case 0:
+      return 12567;
+    default:
+      return 6284;
   }
 }
 
@@ -82,7 +86,9 @@ TEST(PlanetaryGears, SceneShapesAndPensStayWithin20To235) {
 
 TEST(PlanetaryGears, PairingsPlaceThePlanets) {
   const double D = 137, q = 89;
-  struct P { double x, y; };
+  struct P {
+    double x, y;
+  };
   const auto A = [&](double t) { return P{kCX + D * std::sin(t), kCY + D * std::cos(t)}; };
   const auto B = [&](double t) { return P{kCX - D * std::sin(t), kCY - D * std::cos(t)}; };
   const auto box = [&](P p) {
@@ -123,7 +129,10 @@ testing::PaletteEntries PaletteAt(int width, int height, int speed, const std::v
 }
 
 TEST(PlanetaryGears, RotationsPerPassFollowTheSpeed) {
-  struct Case { int speed; std::uint64_t rotations; };
+  struct Case {
+    int speed;
+    std::uint64_t rotations;
+  };
   // Every 16th step at speeds 3 and 1 (and 7, swept like 1), every 8th at 2, every 32nd at 0.
   for (const Case c : {Case{3, 79}, Case{2, 393}, Case{1, 393}, Case{0, 393}, Case{7, 393}}) {
     std::uint64_t before = 0, after = 0;
@@ -137,7 +146,10 @@ TEST(PlanetaryGears, RotationsPerPassFollowTheSpeed) {
 
 TEST(PlanetaryGears, FirstStepOfAPassDriftsEntries10To15WithTheRuleTurnedRound) {
   using M = testing::ChannelsMoved;
-  struct Case { int red, green, blue; M moved; };
+  struct Case {
+    int red, green, blue;
+    M moved;
+  };
   for (const Case c : {Case{1, 2, 3, M{false, false, false}}, Case{2, 1, 1, M{true, true, true}},
                        Case{1, 1, 1, M{false, true, true}}, Case{3, 2, 1, M{true, false, true}}}) {
     std::vector<double> script(3202, 0.5);

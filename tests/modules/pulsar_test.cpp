@@ -12,8 +12,8 @@ namespace {
 using testing::DrawOf;
 using testing::ModuleRig;
 
-constexpr int kDenseSweep = 12567;   // 0..6.2832 in steps of 0.0005
-constexpr int kCoarseSweep = 1257;   // in steps of 0.005
+constexpr int kDenseSweep = 12567;  // 0..6.2832 in steps of 0.0005
+constexpr int kCoarseSweep = 1257;  // in steps of 0.005
 
 int SweepArcs(int speed) { return speed == 2 || speed == 3 ? kCoarseSweep : kDenseSweep; }
 
@@ -56,9 +56,14 @@ TEST(Pulsar, SweptRingArcsAndDiscPens) {
     ASSERT_EQ(s.pen, RoundHalfEven(a * 100) % 216 + 20) << "k " << k;
     const double cx = 319 + R * std::sin(a), cy = 299 + R * std::cos(a);
     const auto sgn = [](double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; };
-    const std::vector<long long> expected{RoundHalfEven(cx - R), RoundHalfEven(cy - R), RoundHalfEven(cx + R),
-                                          RoundHalfEven(cy + R), 319, 299,
-                                          RoundHalfEven(cx + sgn(std::sin(a)) * R), RoundHalfEven(cy + sgn(std::cos(a)) * R)};
+    const std::vector<long long> expected{RoundHalfEven(cx - R),
+                                          RoundHalfEven(cy - R),
+                                          RoundHalfEven(cx + R),
+                                          RoundHalfEven(cy + R),
+                                          319,
+                                          299,
+                                          RoundHalfEven(cx + sgn(std::sin(a)) * R),
+                                          RoundHalfEven(cy + sgn(std::cos(a)) * R)};
     ASSERT_EQ(s.shape.args, expected) << "k " << k;
   }
   EXPECT_EQ(shapes[0].shape.args, (std::vector<long long>{170, 299, 468, 597, 319, 299, 319, 597}))
@@ -97,8 +102,10 @@ TEST(Pulsar, PassesDriftTheLowestEightByThirdsRedrawnEvery121Passes) {
   ASSERT_EQ(s.size(), 64u);
   for (std::size_t p = 1; p < s.size(); ++p) EXPECT_EQ(s[p].refreshes - s[p - 1].refreshes, 1u) << "pass " << p;
   using M = testing::ChannelsMoved;
-  for (const auto& [pass, moved] : std::vector<std::pair<std::size_t, M>>{
-           {1, M{true, false, false}}, {61, M{true, false, false}}, {62, M{false, true, false}}, {63, M{false, true, false}}}) {
+  for (const auto& [pass, moved] : std::vector<std::pair<std::size_t, M>>{{1, M{true, false, false}},
+                                                                          {61, M{true, false, false}},
+                                                                          {62, M{false, true, false}},
+                                                                          {63, M{false, true, false}}}) {
     EXPECT_EQ(testing::DriftThenRotation(s[pass - 1].entries, s[pass].entries, 0, 7), moved) << "pass " << pass;
   }
 }
@@ -107,7 +114,11 @@ TEST(Pulsar, ARareFadeRunsInsideAPassWhichThenRotatesAndGoesOn) {
   // Refreshes from the first pass's wait to the second's: the fade's passes and
   // the rotation; at speed 0 also the scene's own first showing, which falls
   // due during the 256 ms wait and goes out at the fade's first yield.
-  struct Case { int speed; int fadePushes; std::uint64_t refreshes; };
+  struct Case {
+    int speed;
+    int fadePushes;
+    std::uint64_t refreshes;
+  };
   for (const Case c : {Case{3, 11, 11 + 1}, Case{0, 64, 1 + 64 + 1}}) {
     std::vector<double> script(1600, 0.3);
     script.insert(script.end(), {0.5, 0.5, 0.5, 0.99995});  // pass 1: picks, then the fade draw
@@ -118,7 +129,8 @@ TEST(Pulsar, ARareFadeRunsInsideAPassWhichThenRotatesAndGoesOn) {
     EXPECT_EQ(s[2].refreshes - s[1].refreshes, 1u) << "speed " << c.speed;
     // Picks 2, 2, 2 drift green; the fade undoes the first pass's drift before the rotation.
     EXPECT_EQ(testing::DriftThenRotation(s[0].entries, s[1].entries, 0, 7), testing::ChannelsMoved{});
-    EXPECT_EQ(testing::DriftThenRotation(s[1].entries, s[2].entries, 0, 7), (testing::ChannelsMoved{false, true, false}));
+    EXPECT_EQ(testing::DriftThenRotation(s[1].entries, s[2].entries, 0, 7),
+              (testing::ChannelsMoved{false, true, false}));
     EXPECT_FALSE(r.rig.returned);
   }
 }

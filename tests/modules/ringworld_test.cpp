@@ -79,7 +79,10 @@ TEST(Ringworld, RingColoursRunFromZeroInEachHalfAndTheFrontIsDrawnOverTheGlobe) 
   std::size_t firstArc = calls.size(), lastArc = 0;
   std::vector<std::size_t> pixelAt;
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (calls[i].op == "Arc") { firstArc = std::min(firstArc, i); lastArc = i; }
+    if (calls[i].op == "Arc") {
+      firstArc = std::min(firstArc, i);
+      lastArc = i;
+    }
     if (calls[i].op == "SetPixel") pixelAt.push_back(i);
   }
   ASSERT_EQ(pixelAt.size(), 2u * 7 * kHalfRingPixels);
@@ -111,7 +114,10 @@ TEST(Ringworld, GlobeMeridianPensAndBoxes) {
   rig.run(&DrawRingworld, kSceneYields);
   EXPECT_EQ(rig.hp.platform.gdi().liveObjectCount(), objects);
 
-  struct Arc { int pen; std::vector<long long> args; };
+  struct Arc {
+    int pen;
+    std::vector<long long> args;
+  };
   std::vector<Arc> arcs;
   int pen = -1;
   for (const auto& c : rig.recorder.calls) {
@@ -167,11 +173,15 @@ TEST(Ringworld, PassesWaitOnceRotateOnceAndDriftByTurnThenFifths) {
   ASSERT_EQ(s.size(), 386u) << "one wait per pass, and the routine is still running";
   for (std::size_t p = 1; p < s.size(); ++p) EXPECT_EQ(s[p].refreshes - s[p - 1].refreshes, 1u) << "pass " << p;
   using M = testing::ChannelsMoved;
-  struct Case { std::size_t pass; M moved; };
-  for (const Case c : {Case{1, M{true, false, false}}, Case{128, M{true, false, false}},
-                       Case{129, M{false, true, false}}, Case{383, M{false, true, false}},
-                       Case{384, M{false, false, true}}, Case{385, M{false, false, true}}}) {
-    EXPECT_EQ(testing::DriftThenRotation(s[c.pass - 1].entries, s[c.pass].entries, 0, 7), c.moved) << "pass " << c.pass;
+  struct Case {
+    std::size_t pass;
+    M moved;
+  };
+  for (const Case c :
+       {Case{1, M{true, false, false}}, Case{128, M{true, false, false}}, Case{129, M{false, true, false}},
+        Case{383, M{false, true, false}}, Case{384, M{false, false, true}}, Case{385, M{false, false, true}}}) {
+    EXPECT_EQ(testing::DriftThenRotation(s[c.pass - 1].entries, s[c.pass].entries, 0, 7), c.moved)
+        << "pass " << c.pass;
   }
 }
 
@@ -187,9 +197,14 @@ TEST(Ringworld, FifthsAddChannelsToTheTurn) {
 }
 
 TEST(Ringworld, FadeOrRestartEndsThePictureWithoutClearingAndTheNextStartClears) {
-  struct Case { const char* why; int speed; bool restart; std::uint64_t pushes; };
-  for (const Case c : {Case{"fade, fast", 3, false, 1 + 11}, Case{"fade, slow", 0, false, 1 + 64},
-                       Case{"restart", 3, true, 0}}) {
+  struct Case {
+    const char* why;
+    int speed;
+    bool restart;
+    std::uint64_t pushes;
+  };
+  for (const Case c :
+       {Case{"fade, fast", 3, false, 1 + 11}, Case{"fade, slow", 0, false, 1 + 64}, Case{"restart", 3, true, 0}}) {
     ModuleRig rig(kW, kH, c.speed);
     testing::SnapshotObserver probe(rig, [](const char* op) { return std::string_view(op) == "WaitDelay"; });
     std::vector<double> more(1602, 0.5);

@@ -34,7 +34,11 @@ std::vector<Call> PassCalls(const std::vector<Call>& calls, std::size_t n) {
 }
 
 TEST(RobotDreams, FirstPassFigureOn640x480) {
-  struct Case { double gapDraw; long long firstGap; std::size_t steps; };
+  struct Case {
+    double gapDraw;
+    long long firstGap;
+    std::size_t steps;
+  };
   // r·239 = 215.1 -> 215 \ 2 + 1 = 108; r = 0 starts at 1 (1580 steps).
   for (const Case c : {Case{0.9, 108, 275}, Case{0.0, 1, 1580}}) {
     ModuleRig rig(640, 480);
@@ -70,7 +74,10 @@ TEST(RobotDreams, FirstPassFigureOn640x480) {
 
 TEST(RobotDreams, FirstGapRoundsHalvesToEvenAndNeverStartsBelowOne) {
   // CenterY 256 keeps r·CenterY exact.
-  struct Case { double r; long long firstGap; };
+  struct Case {
+    double r;
+    long long firstGap;
+  };
   for (const Case c : {Case{0.0, 1}, Case{1.0 / 256, 1}, Case{1.5 / 256, 2}, Case{2.5 / 256, 2},
                        Case{3.5 / 256, 3}, Case{255.9 / 256, 129}}) {
     ModuleRig rig(64, 514);
@@ -90,11 +97,14 @@ void CopperOnly(ModuleRig& rig) {
 }
 
 TEST(RobotDreams, DriftedEntriesTurnGreyWhenRedAndGreenPicksAgree) {
-  struct Case { double red, green; bool grey; };
+  struct Case {
+    double red, green;
+    bool grey;
+  };
   // Turn 1 moves red; PickGreen 2 moves green; PickBlue 5 leaves blue.
   for (const Case c : {Case{0.3, 0.3, true}, Case{0.7, 0.3, false}}) {
     ModuleRig rig(40, 16);  // CenterY 7; gap draw 0.5 starts at 3: a figure of 10 steps
-    CopperOnly(rig);  // the low entries of the three-metal palette are grey already
+    CopperOnly(rig);        // the low entries of the three-metal palette are grey already
     rig.scriptRandom({c.red, c.green, 0.9, 0.5, 0.5}, 0.5);
     const auto ref = rig.palette.ReferencePalette();
     rig.run(&DrawRobotDreams, 1 + (1 + 10) + 9);  // ten whole passes
@@ -130,12 +140,15 @@ TEST(RobotDreams, DriftedEntriesTurnGreyWhenRedAndGreenPicksAgree) {
 TEST(RobotDreams, LaterFiguresFollowPickRedAndComeOnlyWhenRedAndBlueAgree) {
   // 40 x 16 (CenterY 7): with the gap draw 0 a figure is 21 steps. Pass 33 is the
   // first with Cycle 1 again; Turn is then 2.
-  struct Case { double red, blue; std::size_t pens, ellipses, segments; };
+  struct Case {
+    double red, blue;
+    std::size_t pens, ellipses, segments;
+  };
   for (const Case c : {Case{0.1, 0.1, 21, 0, 0}, Case{0.3, 0.3, 21, 0, 0}, Case{0.5, 0.5, 21, 4, 0},
                        Case{0.7, 0.7, 21, 5, 8}, Case{0.9, 0.9, 21, 5, 0}, Case{0.7, 0.1, 0, 0, 0}}) {
     ModuleRig rig(40, 16);
     std::vector<double> draws{0.9, 0.1, 0.9, 0.5, 0.0};  // first pass
-    draws.resize(draws.size() + 31, 0.5);                 // passes 2..32: the fade draw
+    draws.resize(draws.size() + 31, 0.5);                // passes 2..32: the fade draw
     for (double d : {c.red, 0.5, c.blue, 0.5, 0.0}) draws.push_back(d);
     rig.scriptRandom(draws, 0.5);
     rig.run(&DrawRobotDreams, 1 + (1 + 21) + 31 + (1 + 21));
@@ -158,8 +171,14 @@ TEST(RobotDreams, LaterFiguresFollowPickRedAndComeOnlyWhenRedAndBlueAgree) {
       }
       if (!lines.empty()) {
         const long long X = 39, Y = 15;
-        EXPECT_EQ(lines, (std::vector<Segment>{{0, 0, X, g}, {X, 0, X - g, Y}, {X, Y, 0, Y - g}, {0, Y, g, 0},
-                                               {0, 0, g, Y}, {X, 0, 0, g}, {X, Y, X - g, 0}, {0, Y, X, Y - g}}));
+        EXPECT_EQ(lines, (std::vector<Segment>{{0, 0, X, g},
+                                               {X, 0, X - g, Y},
+                                               {X, Y, 0, Y - g},
+                                               {0, Y, g, 0},
+                                               {0, 0, g, Y},
+                                               {X, 0, 0, g},
+                                               {X, Y, X - g, 0},
+                                               {0, Y, X, Y - g}}));
       }
     }
   }

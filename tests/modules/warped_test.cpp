@@ -43,8 +43,8 @@ TEST(Warped, FirstCycleDrawsFamilyBAtEveryStepAndNeverFades) {
   ASSERT_EQ(steps.size(), kCycleSteps + 1);
   for (std::size_t i = 0; i < kCycleSteps; ++i) {
     const long long k = 23 + static_cast<long long>(i);
-    const std::vector<Args> familyB{{k, 0, 63 - k, k, 2}, {63, k, 63 - k, 47 - k, 2},
-                                    {63 - k, 47, k, 47 - k, 2}, {0, 47 - k, k, k, 2}};
+    const std::vector<Args> familyB{
+        {k, 0, 63 - k, k, 2}, {63, k, 63 - k, 47 - k, 2}, {63 - k, 47, k, 47 - k, 2}, {0, 47 - k, k, k, 2}};
     EXPECT_EQ(steps[i].of("WindowLine"), familyB) << "k " << k;
   }
   EXPECT_TRUE(steps[kCycleSteps].of("WindowLine").empty()) << "2,1,1 outside the first cycle draws nothing";
@@ -59,9 +59,9 @@ TEST(Warped, KZeroPutsFamilyAOnTheWindowBorder) {
   const auto steps = StepsOf(rig.recorder);
   ASSERT_EQ(steps.size(), 1u);
   const std::vector<Args> expected{
-      {0, 0, 63, 0, 1},  {63, 0, 63, 47, 1}, {63, 47, 0, 47, 1}, {0, 47, 0, 0, 1},   // A
-      {0, 0, 63, 0, 2},  {63, 0, 63, 47, 2}, {63, 47, 0, 47, 2}, {0, 47, 0, 0, 2},   // B
-      {0, 0, 0, 47, 3},  {0, 47, 63, 47, 3}, {63, 47, 63, 0, 3}, {63, 0, 0, 0, 3}};  // C
+      {0, 0, 63, 0, 1}, {63, 0, 63, 47, 1}, {63, 47, 0, 47, 1}, {0, 47, 0, 0, 1},   // A
+      {0, 0, 63, 0, 2}, {63, 0, 63, 47, 2}, {63, 47, 0, 47, 2}, {0, 47, 0, 0, 2},   // B
+      {0, 0, 0, 47, 3}, {0, 47, 63, 47, 3}, {63, 47, 63, 0, 3}, {63, 0, 0, 0, 3}};  // C
   EXPECT_EQ(steps[0].of("WindowLine"), expected);
   const auto& screen = rig.hp.platform.display().screen();
   for (auto [x, y] : {std::pair{10, 0}, std::pair{0, 10}, std::pair{63, 10}, std::pair{10, 47}})
@@ -71,7 +71,10 @@ TEST(Warped, KZeroPutsFamilyAOnTheWindowBorder) {
 
 TEST(Warped, StartRoundsHalvesToEvenBeforeHalving) {
   // MaxY 4: 0.875 * 4 = 3.5 -> 4 -> Start 2; 0.625 * 4 = 2.5 -> 2 -> Start 1.
-  struct Case { double r; long long start; };
+  struct Case {
+    double r;
+    long long start;
+  };
   for (const Case c : {Case{0.875, 2}, Case{0.625, 1}, Case{0.0, 0}}) {
     ModuleRig rig(20, 5);
     rig.scriptRandom({0.5, 0.1, 0.1, c.r}, 0.5);

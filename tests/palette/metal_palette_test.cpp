@@ -46,16 +46,16 @@ std::vector<Ramp> ExpectedRamps(int saverMetals) {
       return {{0, 127, {2, 0}, {2, 0}, {2, 0}}, {128, 255, {-2, 510}, {-2, 510}, {-2, 510}}};
     case 4:  // Gold
       return {{0, 127, {2, 0}, {2, -25}, kZero}, {128, 255, {-2, 510}, {-2, 485}, kZero}};
-    case 3: return {silverLow1, silverLow2, copperHigh1, copperHigh2};
-    case 5: return {copperLow1, copperLow2, goldHigh1, goldHigh2};
-    case 6: return {silverLow1, silverLow2, goldHigh1, goldHigh2};
+    case 3:
+      return {silverLow1, silverLow2, copperHigh1, copperHigh2};
+    case 5:
+      return {copperLow1, copperLow2, goldHigh1, goldHigh2};
+    case 6:
+      return {silverLow1, silverLow2, goldHigh1, goldHigh2};
     default:  // three metals
-      return {{0, 40, {4, 1}, {4, 1}, {4, 1}},
-              {41, 80, {-4, 321}, {-4, 321}, {-4, 321}},
-              {81, 120, {4, -323}, {3, -242}, kZero},
-              {121, 160, {-4, 641}, {-3, 481}, kZero},
-              {161, 200, {4, -643}, {2, -321}, kZero},
-              {201, 240, {-4, 961}, {-2, 481}, kZero},
+      return {{0, 40, {4, 1}, {4, 1}, {4, 1}},         {41, 80, {-4, 321}, {-4, 321}, {-4, 321}},
+              {81, 120, {4, -323}, {3, -242}, kZero},  {121, 160, {-4, 641}, {-3, 481}, kZero},
+              {161, 200, {4, -643}, {2, -321}, kZero}, {201, 240, {-4, 961}, {-2, 481}, kZero},
               {241, 255, kZero, kZero, kZero}};
   }
 }
@@ -98,8 +98,7 @@ class MetalPaletteTest : public ::testing::Test {
     ASSERT_NE(made, nullptr);
     for (int i = 0; i < 256; ++i) {
       const Rgb3 e = EntryOf(state, i);
-      EXPECT_EQ(e, expected[i]) << "entry " << i << " is (" << e.red << ", " << e.green << ", "
-                                << e.blue << ")";
+      EXPECT_EQ(e, expected[i]) << "entry " << i << " is (" << e.red << ", " << e.green << ", " << e.blue << ")";
       EXPECT_EQ(state.MetalPalette.entries[i].flags, platform::PC_RESERVED) << i;
       EXPECT_EQ(made->entries[i], state.MetalPalette.entries[i]) << "platform palette entry " << i;
     }
@@ -149,22 +148,16 @@ TEST_F(MetalPaletteTest, BuildersCalledDirectlyMatchTheTable) {
     std::vector<Rgb3> expected;
   };
   const Case cases[] = {
-      {"one copper", [](MetalPaletteState& s) { s.BuildOneMetalPalette(COPPER); },
-       ExpectedEntries(1)},
-      {"one silver", [](MetalPaletteState& s) { s.BuildOneMetalPalette(SILVER); },
-       ExpectedEntries(2)},
+      {"one copper", [](MetalPaletteState& s) { s.BuildOneMetalPalette(COPPER); }, ExpectedEntries(1)},
+      {"one silver", [](MetalPaletteState& s) { s.BuildOneMetalPalette(SILVER); }, ExpectedEntries(2)},
       {"one gold", [](MetalPaletteState& s) { s.BuildOneMetalPalette(GOLD); }, ExpectedEntries(4)},
-      {"silver+copper", [](MetalPaletteState& s) { s.BuildTwoMetalPalette(SILVER, COPPER); },
-       silverCopper},
-      {"copper+gold", [](MetalPaletteState& s) { s.BuildTwoMetalPalette(COPPER, GOLD); },
-       ExpectedEntries(5)},
-      {"silver+gold", [](MetalPaletteState& s) { s.BuildTwoMetalPalette(SILVER, GOLD); },
-       ExpectedEntries(6)},
+      {"silver+copper", [](MetalPaletteState& s) { s.BuildTwoMetalPalette(SILVER, COPPER); }, silverCopper},
+      {"copper+gold", [](MetalPaletteState& s) { s.BuildTwoMetalPalette(COPPER, GOLD); }, ExpectedEntries(5)},
+      {"silver+gold", [](MetalPaletteState& s) { s.BuildTwoMetalPalette(SILVER, GOLD); }, ExpectedEntries(6)},
       // Any low metal but Copper is Silver, any high metal but Copper is Gold.
-      {"gold as low, silver as high",
-       [](MetalPaletteState& s) { s.BuildTwoMetalPalette(GOLD, SILVER); }, ExpectedEntries(6)},
-      {"copper+copper", [](MetalPaletteState& s) { s.BuildTwoMetalPalette(COPPER, COPPER); },
-       copperCopper},
+      {"gold as low, silver as high", [](MetalPaletteState& s) { s.BuildTwoMetalPalette(GOLD, SILVER); },
+       ExpectedEntries(6)},
+      {"copper+copper", [](MetalPaletteState& s) { s.BuildTwoMetalPalette(COPPER, COPPER); }, copperCopper},
       {"three", [](MetalPaletteState& s) { s.BuildThreeMetalPalette(); }, ExpectedEntries(7)},
   };
   for (const Case& c : cases) {
@@ -181,35 +174,66 @@ TEST_F(MetalPaletteTest, ListedEntriesHaveTheirColours) {
   };
   const Anchor anchors[] = {
       // Copper
-      {1, 0, {0, 0, 0}}, {1, 1, {2, 1, 0}}, {1, 64, {128, 64, 0}}, {1, 127, {254, 127, 0}},
-      {1, 128, {254, 127, 0}}, {1, 129, {252, 126, 0}}, {1, 255, {0, 0, 0}},
+      {1, 0, {0, 0, 0}},
+      {1, 1, {2, 1, 0}},
+      {1, 64, {128, 64, 0}},
+      {1, 127, {254, 127, 0}},
+      {1, 128, {254, 127, 0}},
+      {1, 129, {252, 126, 0}},
+      {1, 255, {0, 0, 0}},
       // Silver
-      {2, 64, {128, 128, 128}}, {2, 127, {254, 254, 254}}, {2, 128, {254, 254, 254}},
+      {2, 64, {128, 128, 128}},
+      {2, 127, {254, 254, 254}},
+      {2, 128, {254, 254, 254}},
       {2, 192, {126, 126, 126}},
       // Gold: the darkest entries turn slightly green
-      {4, 0, {0, 25, 0}}, {4, 12, {24, 1, 0}}, {4, 13, {26, 1, 0}}, {4, 63, {126, 101, 0}},
-      {4, 127, {254, 229, 0}}, {4, 128, {254, 229, 0}}, {4, 254, {2, 23, 0}},
+      {4, 0, {0, 25, 0}},
+      {4, 12, {24, 1, 0}},
+      {4, 13, {26, 1, 0}},
+      {4, 63, {126, 101, 0}},
+      {4, 127, {254, 229, 0}},
+      {4, 128, {254, 229, 0}},
+      {4, 254, {2, 23, 0}},
       {4, 255, {0, 25, 0}},
       // Silver + Copper
-      {3, 0, {0, 0, 0}}, {3, 63, {252, 252, 252}}, {3, 64, {254, 254, 254}},
-      {3, 127, {2, 2, 2}}, {3, 128, {2, 1, 0}}, {3, 191, {254, 127, 0}},
-      {3, 192, {252, 126, 0}}, {3, 255, {0, 0, 0}},
+      {3, 0, {0, 0, 0}},
+      {3, 63, {252, 252, 252}},
+      {3, 64, {254, 254, 254}},
+      {3, 127, {2, 2, 2}},
+      {3, 128, {2, 1, 0}},
+      {3, 191, {254, 127, 0}},
+      {3, 192, {252, 126, 0}},
+      {3, 255, {0, 0, 0}},
       // Copper + Gold
-      {5, 0, {0, 0, 0}}, {5, 63, {252, 126, 0}}, {5, 64, {254, 127, 0}}, {5, 127, {2, 1, 0}},
-      {5, 128, {2, 0, 0}}, {5, 191, {254, 189, 0}}, {5, 192, {252, 189, 0}},
+      {5, 0, {0, 0, 0}},
+      {5, 63, {252, 126, 0}},
+      {5, 64, {254, 127, 0}},
+      {5, 127, {2, 1, 0}},
+      {5, 128, {2, 0, 0}},
+      {5, 191, {254, 189, 0}},
+      {5, 192, {252, 189, 0}},
       {5, 255, {0, 0, 0}},
       // Silver + Gold
-      {6, 127, {2, 2, 2}}, {6, 128, {2, 0, 0}}, {6, 191, {254, 189, 0}},
+      {6, 127, {2, 2, 2}},
+      {6, 128, {2, 0, 0}},
+      {6, 191, {254, 189, 0}},
       // Three metals: dimmer, darkest entries 1 rather than 0
-      {7, 0, {1, 1, 1}}, {7, 40, {161, 161, 161}}, {7, 41, {157, 157, 157}},
-      {7, 80, {1, 1, 1}}, {7, 81, {1, 1, 0}}, {7, 120, {157, 118, 0}},
-      {7, 121, {157, 118, 0}}, {7, 160, {1, 1, 0}}, {7, 161, {1, 1, 0}},
-      {7, 200, {157, 79, 0}}, {7, 201, {157, 79, 0}}, {7, 240, {1, 1, 0}},
+      {7, 0, {1, 1, 1}},
+      {7, 40, {161, 161, 161}},
+      {7, 41, {157, 157, 157}},
+      {7, 80, {1, 1, 1}},
+      {7, 81, {1, 1, 0}},
+      {7, 120, {157, 118, 0}},
+      {7, 121, {157, 118, 0}},
+      {7, 160, {1, 1, 0}},
+      {7, 161, {1, 1, 0}},
+      {7, 200, {157, 79, 0}},
+      {7, 201, {157, 79, 0}},
+      {7, 240, {1, 1, 0}},
   };
   for (const Anchor& a : anchors) {
     state.BuildFromSaverMetals(a.saverMetals);
-    EXPECT_EQ(EntryOf(state, a.index), a.colour)
-        << "SaverMetals " << a.saverMetals << " entry " << a.index;
+    EXPECT_EQ(EntryOf(state, a.index), a.colour) << "SaverMetals " << a.saverMetals << " entry " << a.index;
   }
   state.BuildFromSaverMetals(7);
   for (int i = 241; i <= 255; ++i) EXPECT_EQ(EntryOf(state, i), (Rgb3{0, 0, 0})) << i;

@@ -44,8 +44,8 @@ struct Rig {
 
 Rgb ColourOf(const PaletteEntry& e) { return Rgb{e.red, e.green, e.blue}; }
 PaletteEntry Reserved(int r, int g, int b) {
-  return PaletteEntry{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                      static_cast<std::uint8_t>(b), platform::PC_RESERVED};
+  return PaletteEntry{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
+                      platform::PC_RESERVED};
 }
 
 // The display shows entries 0..254 of the record, and entry 255 as realized.
@@ -75,8 +75,7 @@ TEST(PaletteShow, EachPushWaitsForTheNextRefresh) {
   Rig rig(kCopperOnly);
   // Pushes at odd moments: each ends exactly on the next 1/60 s boundary.
   const std::int64_t gaps[] = {0, 5000, 1, 16666, 40000};
-  void (*const operations[])(MetalPaletteState&) = {ShowPalette, RotatePaletteUp,
-                                                    RotatePaletteDown};
+  void (*const operations[])(MetalPaletteState&) = {ShowPalette, RotatePaletteUp, RotatePaletteDown};
   for (auto operation : operations) {
     for (std::int64_t gap : gaps) {
       rig.backend.sleepMicros(gap);
@@ -142,8 +141,7 @@ TEST(PaletteRotate, DownCyclesThe255ColoursLeftAfterTheFirstCall) {
   rig.entries()[255] = Reserved(9, 8, 7);
   RotatePaletteDown(rig.state);
   const Entries afterFirst = rig.entries();
-  EXPECT_EQ(std::count(afterFirst.begin(), afterFirst.end(), marker), 0)
-      << "the old entry 0 left the cycle";
+  EXPECT_EQ(std::count(afterFirst.begin(), afterFirst.end(), marker), 0) << "the old entry 0 left the cycle";
 
   for (int n = 0; n < 255; ++n) RotatePaletteDown(rig.state);
   for (int i = 0; i <= 254; ++i) EXPECT_EQ(rig.entries()[i], afterFirst[i]) << i;
@@ -165,18 +163,15 @@ TEST(PaletteDrift, BouncesAtTheEndsOneStepPerCall) {
     int value, direction, wantValue, wantDirection;
   };
   const Case cases[] = {
-      {255, +1, 254, -1}, {255, -1, 254, -1}, {0, -1, 1, +1},    {0, +1, 1, +1},
+      {255, +1, 254, -1}, {255, -1, 254, -1}, {0, -1, 1, +1},     {0, +1, 1, +1},
       {100, -1, 99, -1},  {100, +1, 101, +1}, {254, +1, 255, +1}, {1, -1, 0, -1},
   };
-  std::uint8_t PaletteEntry::*const channels[] = {&PaletteEntry::red, &PaletteEntry::green,
-                                                  &PaletteEntry::blue};
-  int ChannelDirections::*const directionOf[] = {&ChannelDirections::red,
-                                                 &ChannelDirections::green,
+  std::uint8_t PaletteEntry::*const channels[] = {&PaletteEntry::red, &PaletteEntry::green, &PaletteEntry::blue};
+  int ChannelDirections::*const directionOf[] = {&ChannelDirections::red, &ChannelDirections::green,
                                                  &ChannelDirections::blue};
   for (int ch = 0; ch < 3; ++ch) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "channel " << ch << " value " << c.value << " dir "
-                                      << c.direction);
+      SCOPED_TRACE(testing::Message() << "channel " << ch << " value " << c.value << " dir " << c.direction);
       Rig rig(kCopperOnly);
       rig.entries()[0] = Reserved(50, 60, 70);
       rig.entries()[0].*channels[ch] = static_cast<std::uint8_t>(c.value);
@@ -286,12 +281,9 @@ TEST(PaletteChannelChoice, ThirdsDrawRedGreenBlueInOrder) {
     bool redMoves, greenMoves, blueMoves;
   };
   const Case cases[] = {
-      {{0.0, 0.5, 0.7}, 1, 2, 3, true, true, true},
-      {{0.5, 0.0, 0.0}, 2, 1, 1, false, false, false},
-      {{0.99, 0.99, 0.99}, 3, 3, 3, false, false, true},
-      {{0.34, 0.34, 0.34}, 2, 2, 2, false, true, false},
-      {{0.3333, 0.6666, 0.6667}, 1, 2, 3, true, true, true},
-      {{0.3334, 0.9999, 0.0}, 2, 3, 1, false, false, false},
+      {{0.0, 0.5, 0.7}, 1, 2, 3, true, true, true},          {{0.5, 0.0, 0.0}, 2, 1, 1, false, false, false},
+      {{0.99, 0.99, 0.99}, 3, 3, 3, false, false, true},     {{0.34, 0.34, 0.34}, 2, 2, 2, false, true, false},
+      {{0.3333, 0.6666, 0.6667}, 1, 2, 3, true, true, true}, {{0.3334, 0.9999, 0.0}, 2, 3, 1, false, false, false},
   };
   for (const Case& c : cases) {
     ScriptedRandom script{c.script};
@@ -331,10 +323,8 @@ TEST(PaletteChannelChoice, TurnPlusFifthsDrawsAddChannels) {
     bool redMoves, greenMoves, blueMoves;  // with turn 1 (red)
   };
   const Case cases[] = {
-      {{0.1, 0.3, 0.5}, 1, 2, 3, true, true, true},
-      {{0.3, 0.1, 0.1}, 2, 1, 1, true, false, false},
-      {{0.7999, 0.3999, 0.5999}, 4, 2, 3, true, true, true},
-      {{0.0, 0.0, 0.0}, 1, 1, 1, true, false, false},
+      {{0.1, 0.3, 0.5}, 1, 2, 3, true, true, true},          {{0.3, 0.1, 0.1}, 2, 1, 1, true, false, false},
+      {{0.7999, 0.3999, 0.5999}, 4, 2, 3, true, true, true}, {{0.0, 0.0, 0.0}, 1, 1, 1, true, false, false},
       {{0.9, 0.9, 0.41}, 5, 5, 3, true, false, true},
   };
   for (const Case& c : cases) {
@@ -450,8 +440,7 @@ TEST(PaletteFade, YieldsBeforeEveryEntryAndPushesAfterEachPass) {
   std::vector<std::uint64_t> pushesSeen;
   FadeToReference(rig.state, 0, [&] { pushesSeen.push_back(rig.display().refreshCount() - start); });
   ASSERT_EQ(pushesSeen.size(), 256u * 11);
-  for (std::size_t k = 0; k < pushesSeen.size(); ++k)
-    ASSERT_EQ(pushesSeen[k], k / 256) << "yield " << k;
+  for (std::size_t k = 0; k < pushesSeen.size(); ++k) ASSERT_EQ(pushesSeen[k], k / 256) << "yield " << k;
   EXPECT_EQ(rig.display().refreshCount() - start, 11u);
 }
 

@@ -46,10 +46,10 @@ TEST(PasswordCodec, ForbiddenCodes) {
     int code;
     bool forbidden;
   };
-  for (const Case c : {Case{0, true}, Case{32, true}, Case{33, false}, Case{60, false}, Case{61, true},
-                       Case{62, false}, Case{91, true}, Case{92, false}, Case{93, true}, Case{126, false},
-                       Case{127, true}, Case{144, true}, Case{145, false}, Case{146, false}, Case{147, true},
-                       Case{159, true}, Case{160, false}, Case{255, false}, Case{256, true}, Case{-1, true}}) {
+  for (const Case c : {Case{0, true},   Case{32, true},   Case{33, false},  Case{60, false},  Case{61, true},
+                       Case{62, false}, Case{91, true},   Case{92, false},  Case{93, true},   Case{126, false},
+                       Case{127, true}, Case{144, true},  Case{145, false}, Case{146, false}, Case{147, true},
+                       Case{159, true}, Case{160, false}, Case{255, false}, Case{256, true},  Case{-1, true}}) {
     EXPECT_EQ(IsForbiddenCode(c.code), c.forbidden) << c.code;
   }
   int c = 107;
@@ -114,9 +114,9 @@ TEST(PasswordCodec, UpperCaseOfTheSingleByteSet) {
   struct Case {
     int in, out;
   };
-  for (const Case c : {Case{'a', 'A'}, Case{'z', 'Z'}, Case{'A', 'A'}, Case{'1', '1'}, Case{'{', '{'},
-                       Case{224, 192}, Case{254, 222}, Case{247, 247}, Case{223, 223}, Case{255, 255},
-                       Case{181, 181}, Case{145, 145}}) {
+  for (const Case c :
+       {Case{'a', 'A'}, Case{'z', 'Z'}, Case{'A', 'A'}, Case{'1', '1'}, Case{'{', '{'}, Case{224, 192},
+        Case{254, 222}, Case{247, 247}, Case{223, 223}, Case{255, 255}, Case{181, 181}, Case{145, 145}}) {
     EXPECT_EQ(UpperCase(static_cast<unsigned char>(c.in)), c.out) << c.in;
   }
 }
@@ -132,10 +132,10 @@ TEST(PasswordCodec, TypedTextInTheDesktopSet) {
       {"\xE2\x80\x98q\xE2\x80\x99", std::string("\x91q\x92")},
       {"\x01\x7F", std::string("\x01\x7F")},
       {"\xC2\x80\xC3\xBF", std::string("\x80\xFF")},
-      {"\xE2\x82\xAC", std::nullopt},        // euro sign: not in the set
-      {"\xC5\xB4", std::nullopt},            // U+0174, whose low byte is 't'
-      {"ab\xFF", std::nullopt},              // malformed UTF-8
-      {"\xF0\x9F\x98\x80", std::nullopt},    // beyond the basic plane
+      {"\xE2\x82\xAC", std::nullopt},      // euro sign: not in the set
+      {"\xC5\xB4", std::nullopt},          // U+0174, whose low byte is 't'
+      {"ab\xFF", std::nullopt},            // malformed UTF-8
+      {"\xF0\x9F\x98\x80", std::nullopt},  // beyond the basic plane
   };
   for (const Case& c : cases) {
     const std::optional<SecretText> got = ToDesktopCharacters(c.utf8);

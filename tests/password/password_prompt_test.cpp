@@ -34,18 +34,18 @@ struct Sample {
 };
 
 void Record(ProtectedSaver& s, std::vector<Sample>& samples) {
-  s.headless.setFrameObserver([&s, &samples](const platform::IndexedSurface& screen, const platform::ColourTable&,
-                                             std::int64_t t) {
-    bool black = true;
-    for (int y = 0; y < screen.height() && black; ++y)
-      for (int x = 0; x < screen.width(); ++x)
-        if (screen.at(x, y) != platform::kBlack) {
-          black = false;
-          break;
-        }
-    samples.push_back({t, s.headless.cursorVisible(), s.backend.holder, screen.at(200, 181), black,
-                       s.saver ? s.saver->timerEntries() : 0});
-  });
+  s.headless.setFrameObserver(
+      [&s, &samples](const platform::IndexedSurface& screen, const platform::ColourTable&, std::int64_t t) {
+        bool black = true;
+        for (int y = 0; y < screen.height() && black; ++y)
+          for (int x = 0; x < screen.width(); ++x)
+            if (screen.at(x, y) != platform::kBlack) {
+              black = false;
+              break;
+            }
+        samples.push_back({t, s.headless.cursorVisible(), s.backend.holder, screen.at(200, 181), black,
+                           s.saver ? s.saver->timerEntries() : 0});
+      });
 }
 
 template <typename Pred>
@@ -268,7 +268,8 @@ TEST(PasswordPrompt, LayoutTextsAndIcon) {
   platform::Picture icon(32, 32);
   icon.fill(platform::FixedColour(14));
   icon.put(0, 0, platform::kTransparent);
-  app.setIconProvider([&](platform::MessageIcon i) { return i == platform::MessageIcon::Exclamation ? &icon : nullptr; });
+  app.setIconProvider(
+      [&](platform::MessageIcon i) { return i == platform::MessageIcon::Exclamation ? &icon : nullptr; });
   password::PasswordState state;
   int hides = 0;
   password::GetPasswordForm f(app, state, [&] { ++hides; });
@@ -360,10 +361,11 @@ TEST_P(PromptRestart, TheInterruptedModuleClearsTheScreenAndStartsAgain) {
     s.storePassword("secret");
     ClearWatch watch(s);
     int entriesBefore = -1;
-    s.headless.setFrameObserver([&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
-      if (s.saver->drawing().observer() == nullptr) s.saver->drawing().setObserver(&watch);
-      if (t < Us(2.0)) entriesBefore = s.saver->timerEntries();
-    });
+    s.headless.setFrameObserver(
+        [&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
+          if (s.saver->drawing().observer() == nullptr) s.saver->drawing().setObserver(&watch);
+          if (t < Us(2.0)) entriesBefore = s.saver->timerEntries();
+        });
     s.key(Us(2.0), 'x');
     if (wrong) {
       s.type(Us(2.1), U"nope");

@@ -124,9 +124,10 @@ struct ProtectedSaver : RecordingPlatform {
   // Runs until the program ends; the prompt's answers are kept in `answers`.
   int run() {
     app = std::make_unique<platform::Application>(platform, "/s", false);
-    app->setMessageBoxObserver([this](const std::string& text, platform::MessageIcon icon, const std::string& title) {
-      messages.push_back({text, icon, title});
-    });
+    app->setMessageBoxObserver(
+        [this](const std::string& text, platform::MessageIcon icon, const std::string& title) {
+          messages.push_back({text, icon, title});
+        });
     app::SaverHooks hooks;
     hooks.verifyPassword = [this] {
       const bool ok = saver->PromptForPassword();

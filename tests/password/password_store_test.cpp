@@ -62,11 +62,11 @@ TEST_F(PasswordStore, StoredValuesTheEncodingNeverGivesMatchNothing) {
   const std::string abc = Encoded("abc");
   const std::string nineteen = Encoded("abcdefghijklmnopqrs");
   const std::string lines[] = {
-      "Password=" + nineteen + "XYZ",                        // longer than the read limit
-      "Password=\"" + abc + "\"",                            // quotes taken off on reading
+      "Password=" + nineteen + "XYZ",  // longer than the read limit
+      "Password=\"" + abc + "\"",      // quotes taken off on reading
       "Password='" + abc + "'",
-      "Password=" + abc + std::string(1, '\0') + "tail",     // cut at the NUL
-      "Password=" + abc + "=",                               // characters the encoding never gives
+      "Password=" + abc + std::string(1, '\0') + "tail",  // cut at the NUL
+      "Password=" + abc + "=",                            // characters the encoding never gives
       "Password=k\x01iC",
       "Password=k\tiC",
       "Password=k iC",
@@ -100,8 +100,16 @@ TEST_F(PasswordStore, WhatReadsBackAsWritten) {
     bool ok;
   };
   const Case cases[] = {
-      {"kiC", true},  {std::string(19, 'Q'), true}, {std::string(20, 'Q'), false}, {"'kiC'", false},
-      {"\"kiC\"", false}, {"'kiC\"", true}, {"'", true}, {"''", false}, {"ki=C", false}, {"k\x7FiC", false},
+      {"kiC", true},
+      {std::string(19, 'Q'), true},
+      {std::string(20, 'Q'), false},
+      {"'kiC'", false},
+      {"\"kiC\"", false},
+      {"'kiC\"", true},
+      {"'", true},
+      {"''", false},
+      {"ki=C", false},
+      {"k\x7FiC", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadsBackAsWritten(c.encoded), c.ok) << c.encoded;
 }

@@ -37,11 +37,12 @@ struct ChangePassword : ::testing::Test {
   std::vector<std::string> messages;
 
   void SetUp() override {
-    app.setMessageBoxObserver([this](const std::string& text, platform::MessageIcon icon, const std::string& title) {
-      EXPECT_EQ(icon, platform::MessageIcon::Stop);
-      EXPECT_EQ(title, "Change Password");
-      messages.push_back(text);
-    });
+    app.setMessageBoxObserver(
+        [this](const std::string& text, platform::MessageIcon icon, const std::string& title) {
+          EXPECT_EQ(icon, platform::MessageIcon::Stop);
+          EXPECT_EQ(title, "Change Password");
+          messages.push_back(text);
+        });
   }
   const platform::Profile& profile() { return hp.platform.profile(); }
   void store(std::string_view typed) { ASSERT_TRUE(SetPassword(profile(), EncodeTyped(typed)->view())); }
@@ -148,8 +149,9 @@ TEST_F(ChangePassword, AWrongOldPasswordEmptiesAllThreeFields) {
   Type(f, U"new");
   PressOk(f);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0],
-            "The value for Old Password is not correct.\r\n\r\nCheck your screen-saver password, and then try again.");
+  EXPECT_EQ(
+      messages[0],
+      "The value for Old Password is not correct.\r\n\r\nCheck your screen-saver password, and then try again.");
   EXPECT_TRUE(f.loaded()) << "the dialog stays open";
   EXPECT_TRUE(f.txtOldPassword.Text().empty());
   EXPECT_TRUE(f.txtNewPassword.Text().empty());

@@ -339,7 +339,8 @@ TEST(HeadlessSizes, EightKScreenCapturesEveryPixel) {
   screen.put(kW - 1, kH - 1, FixedColour(15));
   screen.put(0, kH - 1, FixedColour(9));
   for (int i = 0; i < 256; ++i)
-    display.colours().setPaletteEntry(i, Rgb{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i ^ 0x55), 7});
+    display.colours().setPaletteEntry(i,
+                                      Rgb{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i ^ 0x55), 7});
 
   display.waitForRefresh();
   EXPECT_EQ(b.presentCount(), 1u);
@@ -356,7 +357,8 @@ TEST(HeadlessSizes, EightKScreenCapturesEveryPixel) {
   EXPECT_EQ(pixels.back(), 0xFFFFFFu);
   EXPECT_EQ(pixels[std::size_t{kH - 1} * kW], PackRgb(kFixedColours[9]));
   const int i = (kW - 2 + 3 * (kH - 1)) & 0xFF;
-  EXPECT_EQ(pixels[pixels.size() - 2], PackRgb(Rgb{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i ^ 0x55), 7}));
+  EXPECT_EQ(pixels[pixels.size() - 2],
+            PackRgb(Rgb{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i ^ 0x55), 7}));
 }
 
 }  // namespace

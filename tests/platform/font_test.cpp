@@ -55,26 +55,39 @@ InkBox InkOf(const IndexedSurface& s) {
 }
 
 const std::vector<std::string> kCaptions = {
-    "Alien Machine", "Moonscape", "Robot Dreams", "Neutron Star", "Electric Pizza",
-    "Robot Nightmare ", "Warped ", "Cosmic Cage", "Ringworld", "Pulsar",
-    "Planetary Gears", "Luminarium", "Random", "Old Password:", "About...", "0123456789"};
+    "Alien Machine", "Moonscape",     "Robot Dreams", "Neutron Star", "Electric Pizza",  "Robot Nightmare ",
+    "Warped ",       "Cosmic Cage",   "Ringworld",    "Pulsar",       "Planetary Gears", "Luminarium",
+    "Random",        "Old Password:", "About...",     "0123456789"};
 
 // ---------------------------------------------------------------- metrics
 
 TEST(FontMetrics, PointSizesBecomePixelSizesFromTheDpi) {
-  struct Case { double points; int dpi; int pixels; };
-  for (const Case& c : std::vector<Case>{{8.25, 96, 11}, {9.75, 96, 13}, {12, 96, 16},
-                                          {8.25, 192, 22}, {9.75, 192, 26}, {0, 96, 1}, {8.25, 0, 1}}) {
+  struct Case {
+    double points;
+    int dpi;
+    int pixels;
+  };
+  for (const Case& c : std::vector<Case>{{8.25, 96, 11},
+                                         {9.75, 96, 13},
+                                         {12, 96, 16},
+                                         {8.25, 192, 22},
+                                         {9.75, 192, 26},
+                                         {0, 96, 1},
+                                         {8.25, 0, 1}}) {
     EXPECT_EQ(PointsToPixels(c.points, c.dpi), c.pixels) << c.points << " pt at " << c.dpi;
   }
 }
 
 TEST(FontMetrics, LineHeightsOfTheDialogSizes) {
   FontLibrary fonts;
-  struct Case { double points; int dpi; int pixelSize, height, ascent; };
+  struct Case {
+    double points;
+    int dpi;
+    int pixelSize, height, ascent;
+  };
   // Liberation Sans: ascender 1854 and descender 434 of 2048 units, rounded outwards.
-  for (const Case& c : std::vector<Case>{{8.25, 96, 11, 13, 10}, {9.75, 96, 13, 15, 12},
-                                          {8.25, 192, 22, 25, 20}, {9.75, 192, 26, 30, 24}}) {
+  for (const Case& c : std::vector<Case>{
+           {8.25, 96, 11, 13, 10}, {9.75, 96, 13, 15, 12}, {8.25, 192, 22, 25, 20}, {9.75, 192, 26, 30, 24}}) {
     for (bool bold : {false, true}) {
       const Font& f = fonts.font(Style(c.points, bold), c.dpi);
       EXPECT_EQ(f.pixelSize(), c.pixelSize) << c.points << " pt at " << c.dpi;
@@ -232,22 +245,26 @@ TEST(FontDrawing, ClippedDrawingIsAWindowOntoTheUnclippedOne) {
   IndexedSurface whole = Paper(200, 80);
   f.draw(whole, 40, 30, text, kInk);
 
-  struct Case { int x, y; bool useClip; PixelRect clip; };
+  struct Case {
+    int x, y;
+    bool useClip;
+    PixelRect clip;
+  };
   const std::vector<Case> cases = {
-      {-3, 2, false, {}},                 // starts left of the surface
-      {-3, -4, false, {}},                // and above it
-      {20, 10, false, {}},                // runs off the right and bottom edges
-      {4, 3, true, {10, 5, 30, 6}},       // clip rectangle inside the surface
-      {-3, -2, true, {-10, -10, 25, 14}}, // clip rectangle hanging off the surface
-      {4, 3, true, {10, 5, 0, 6}},        // empty clip rectangle
+      {-3, 2, false, {}},                  // starts left of the surface
+      {-3, -4, false, {}},                 // and above it
+      {20, 10, false, {}},                 // runs off the right and bottom edges
+      {4, 3, true, {10, 5, 30, 6}},        // clip rectangle inside the surface
+      {-3, -2, true, {-10, -10, 25, 14}},  // clip rectangle hanging off the surface
+      {4, 3, true, {10, 5, 0, 6}},         // empty clip rectangle
   };
   for (const Case& c : cases) {
     IndexedSurface s = Paper(40, 16);
     f.draw(s, c.x, c.y, text, kInk, c.useClip ? &c.clip : nullptr);
     for (int y = 0; y < s.height(); ++y) {
       for (int x = 0; x < s.width(); ++x) {
-        const bool inClip = !c.useClip || (x >= c.clip.x && x < c.clip.x + c.clip.width &&
-                                           y >= c.clip.y && y < c.clip.y + c.clip.height);
+        const bool inClip = !c.useClip || (x >= c.clip.x && x < c.clip.x + c.clip.width && y >= c.clip.y &&
+                                           y < c.clip.y + c.clip.height);
         const Cell expected = inClip ? whole.at(x - c.x + 40, y - c.y + 30) : kPaper;
         ASSERT_EQ(s.at(x, y), expected) << "case at " << c.x << "," << c.y << " cell " << x << "," << y;
       }
@@ -343,7 +360,11 @@ TEST(FontDrawing, MissingCharactersDrawTheMissingGlyph) {
 // ---------------------------------------------------------------- access keys
 
 TEST(FontAccessKey, ParsingTable) {
-  struct Case { std::string caption, text; int index, length; char32_t key; };
+  struct Case {
+    std::string caption, text;
+    int index, length;
+    char32_t key;
+  };
   const std::vector<Case> cases = {
       {"&Old Password:", "Old Password:", 0, 1, U'O'},
       {"P&assword", "Password", 1, 1, U'a'},
@@ -353,9 +374,13 @@ TEST(FontAccessKey, ParsingTable) {
       {"&", "", -1, 0, 0},
       {"a&&b&c", "a&bc", 3, 1, U'c'},
       {"&&&x", "&x", 1, 1, U'x'},
-      {"&a&b", "ab", 0, 1, U'a'},                       // the first marker is the key
+      {"&a&b", "ab", 0, 1, U'a'},  // the first marker is the key
       {"&Retype New Password:", "Retype New Password:", 0, 1, U'R'},
-      {"Gr&\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e", 2, 2, U'\u00F6'},  // a two-byte key
+      {"Gr&\xC3\xB6\xC3\x9F"
+       "e",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e",
+       2, 2, U'\u00F6'},  // a two-byte key
       {"OK", "OK", -1, 0, 0},
   };
   for (const Case& c : cases) {
@@ -410,7 +435,11 @@ TEST(FontWrapLines, Cases) {
   FontLibrary fonts;
   const Font& f = fonts.font(Style(8.25), 96);
   const int wide = 10000;
-  struct Case { std::string text; int maxWidth; std::vector<std::string> lines; };
+  struct Case {
+    std::string text;
+    int maxWidth;
+    std::vector<std::string> lines;
+  };
   const std::vector<Case> cases = {
       {"", wide, {""}},
       {"one two three", wide, {"one two three"}},
@@ -423,7 +452,7 @@ TEST(FontWrapLines, Cases) {
       {"   leading blanks stay", wide, {"   leading blanks stay"}},
       {"   You may", f.textWidth("   You"), {"   You", "may"}},
       {"trailing  ", wide, {"trailing  "}},
-      {"aa    bb", f.textWidth("aa"), {"aa", "bb"}},                         // blanks at the break go
+      {"aa    bb", f.textWidth("aa"), {"aa", "bb"}},  // blanks at the break go
       {"tiny enormousword tiny", f.textWidth("tiny"), {"tiny", "enormousword", "tiny"}},
       {"enormousword", 1, {"enormousword"}},
       {"a b", 0, {"a", "b"}},

@@ -43,7 +43,10 @@ TEST_F(GdiDrawing, PalettePensPaintTheirIndex) {
     EXPECT_EQ(surface.at(3, n % 12), PaletteCell(n)) << n;
   }
   // Wrapping a module's value into 0..255 is the caller's job; the macro keeps the low byte.
-  WithPen(PALETTEINDEX(-1 & 0xFF), [&] { gdi.SetROP2(&dc, R2_COPYPEN); gdi.Ellipse(&dc, 0, 0, 3, 3); });
+  WithPen(PALETTEINDEX(-1 & 0xFF), [&] {
+    gdi.SetROP2(&dc, R2_COPYPEN);
+    gdi.Ellipse(&dc, 0, 0, 3, 3);
+  });
   EXPECT_EQ(surface.at(1, 0), PaletteCell(255));
 }
 
@@ -57,7 +60,7 @@ TEST_F(GdiDrawing, LineToLeavesTheEndOutAndMovesThePosition) {
   EXPECT_EQ(surface.at(4, 1), PaletteCell(9));
   EXPECT_EQ(surface.at(5, 1), PaletteCell(9));  // start of the second line
   EXPECT_EQ(surface.at(5, 3), PaletteCell(9));
-  EXPECT_EQ(surface.at(5, 4), kBlack);          // end of the second line
+  EXPECT_EQ(surface.at(5, 4), kBlack);  // end of the second line
   EXPECT_EQ(dc.x, 5);
   EXPECT_EQ(dc.y, 4);
 }
@@ -110,7 +113,7 @@ TEST_F(GdiDrawing, ShapesUseTheSelectedPen) {
   EXPECT_EQ(surface.at(3, 0), PaletteCell(77));   // ellipse top
   EXPECT_EQ(surface.at(10, 5), PaletteCell(77));  // arc start
   EXPECT_EQ(surface.at(5, 0), kBlack);            // arc end
-  EXPECT_EQ(dc.x, 0);                              // Arc leaves the position alone
+  EXPECT_EQ(dc.x, 0);                             // Arc leaves the position alone
 }
 
 TEST_F(GdiDrawing, SourceInvertBlockFlickersAway) {

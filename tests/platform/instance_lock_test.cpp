@@ -90,9 +90,7 @@ TEST_F(InstanceLockTest, RefusedTakerReportsAnotherCopy) {
 }
 
 TEST_F(InstanceLockTest, ExistingLockFileIsUsedAndKept) {
-  {
-    std::ofstream(path_) << "left from an earlier run\n";
-  }
+  { std::ofstream(path_) << "left from an earlier run\n"; }
   ::chmod(path_.c_str(), 0600);
   {
     const InstanceLock lock(path_);
@@ -206,8 +204,9 @@ TEST(InstanceLockPath, PrivatePlaceUnderTheCacheFolderOrHome) {
     const char* home;
     fs::path expected;
   };
-  for (const Case& c : {Case{"/c", "/h", "/c/auralith/instance.lock"}, Case{"rel", "/h", "/h/.cache/auralith/instance.lock"},
-                        Case{nullptr, "/h", "/h/.cache/auralith/instance.lock"}}) {
+  for (const Case& c :
+       {Case{"/c", "/h", "/c/auralith/instance.lock"}, Case{"rel", "/h", "/h/.cache/auralith/instance.lock"},
+        Case{nullptr, "/h", "/h/.cache/auralith/instance.lock"}}) {
     const ScopedEnv env{{"XDG_CACHE_HOME", c.cacheHome}, {"HOME", c.home}};
     EXPECT_EQ(InstanceLock::PrivatePath(), c.expected) << (c.cacheHome ? c.cacheHome : "(unset)");
   }

@@ -59,9 +59,9 @@ void ExpectMatchesReference(const ConversionCase& c, std::uint32_t seed) {
       const std::uint32_t want =
           converted && x < c.width ? colours.data()[cells.at(static_cast<int>(x), y)] : kUntouched;
       if (got != want) {
-        FAIL() << "width " << c.width << " pitch " << pitch << " offset " << c.outOffset << " rows "
-               << c.top << ".." << c.bottom << ": pixel (" << x << "," << y << ") is " << std::hex << got
-               << ", want " << want;
+        FAIL() << "width " << c.width << " pitch " << pitch << " offset " << c.outOffset << " rows " << c.top
+               << ".." << c.bottom << ": pixel (" << x << "," << y << ") is " << std::hex << got << ", want "
+               << want;
       }
     }
   }
@@ -100,10 +100,9 @@ TEST(PresentConversion, FramesSharedOutInBandsMatchThePlainLookUp) {
   static_assert(1920 * 300 >= kParallelConversionPixels);
   static_assert(600000 >= kParallelConversionPixels);
   std::uint32_t seed = 300;
-  for (const ConversionCase& c :
-       {ConversionCase{1920, 300, 0, 0, 0, 299}, ConversionCase{1921, 301, 5, 3, 0, 300},
-        ConversionCase{600000, 1, 0, 1, 0, 0}, ConversionCase{300001, 2, 2, 0, 0, 1},
-        ConversionCase{2000, 700, 1, 1, 97, 650}}) {
+  for (const ConversionCase& c : {ConversionCase{1920, 300, 0, 0, 0, 299}, ConversionCase{1921, 301, 5, 3, 0, 300},
+                                  ConversionCase{600000, 1, 0, 1, 0, 0}, ConversionCase{300001, 2, 2, 0, 0, 1},
+                                  ConversionCase{2000, 700, 1, 1, 97, 650}}) {
     ExpectMatchesReference(c, seed++);
   }
 }
@@ -124,8 +123,8 @@ TEST(PresentConversion, OnlyTheRequestedRowsChange) {
   // Interior ranges, single rows, and ranges reaching past the surface, which are clipped.
   for (const ConversionCase& c :
        {ConversionCase{17, 9, 2, 1, 3, 5}, ConversionCase{17, 9, 2, 1, 4, 4}, ConversionCase{17, 9, 0, 0, -3, 2},
-        ConversionCase{17, 9, 0, 0, 6, 40}, ConversionCase{17, 9, 0, 0, 5, 4}, ConversionCase{2048, 300, 1, 1, 20, 200},
-        ConversionCase{2048, 300, 1, 1, 150, 299}}) {
+        ConversionCase{17, 9, 0, 0, 6, 40}, ConversionCase{17, 9, 0, 0, 5, 4},
+        ConversionCase{2048, 300, 1, 1, 20, 200}, ConversionCase{2048, 300, 1, 1, 150, 299}}) {
     ExpectMatchesReference(c, seed++);
   }
 }

@@ -82,7 +82,7 @@ TEST_F(ProfileTest, OnePairOfMatchingQuotesIsRemoved) {
     const char* stored;
     const char* read;
   } cases[] = {
-      {"\"abc\"", "abc"}, {"'abc'", "abc"},   {"\"abc'", "\"abc'"}, {"\"", "\""},
+      {"\"abc\"", "abc"}, {"'abc'", "abc"},     {"\"abc'", "\"abc'"},   {"\"", "\""},
       {"''", ""},         {"\"a\"b\"", "a\"b"}, {"\"\"x\"\"", "\"x\""}, {"' padded '", " padded "},
   };
   for (const auto& c : cases) {
@@ -159,7 +159,8 @@ TEST_F(ProfileTest, StringReadIsCutToTheBuffer) {
   } cases[] = {{16, "abcdef"}, {7, "abcdef"}, {6, "abcde"}, {4, "abc"}, {1, ""}};
   for (const auto& c : cases) {
     std::memset(buffer, '#', sizeof buffer);
-    EXPECT_EQ(p.GetPrivateProfileString("a", "k", "", buffer, c.size, kFile), static_cast<int>(std::strlen(c.read)));
+    EXPECT_EQ(p.GetPrivateProfileString("a", "k", "", buffer, c.size, kFile),
+              static_cast<int>(std::strlen(c.read)));
     EXPECT_STREQ(buffer, c.read) << c.size;
     EXPECT_EQ(buffer[c.size], '#') << "wrote past the buffer of " << c.size;
   }
@@ -253,7 +254,8 @@ TEST_F(ProfileTest, ValuesAreWrittenVerbatimAndReadTrimmed) {
 
 TEST_F(ProfileTest, RefusesWhatWouldAddOrBreakLines) {
   Store("[a]\nk=1\n");
-  for (const std::string_view value : {std::string_view("1\n[b]"), std::string_view("1\rx=2"), std::string_view("1\0x", 3)}) {
+  for (const std::string_view value :
+       {std::string_view("1\n[b]"), std::string_view("1\rx=2"), std::string_view("1\0x", 3)}) {
     EXPECT_FALSE(Put("a", "k", value)) << ::testing::PrintToString(std::string(value));
   }
   EXPECT_FALSE(Put("a", "k=j", "1"));

@@ -49,9 +49,7 @@ class ScopedEnv {
     if (const char* old = std::getenv(name)) old_ = old;
     SetEnvironment(name, value);
   }
-  ~ScopedEnv() {
-    SetEnvironment(name_.c_str(), old_ ? old_->c_str() : nullptr);
-  }
+  ~ScopedEnv() { SetEnvironment(name_.c_str(), old_ ? old_->c_str() : nullptr); }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 

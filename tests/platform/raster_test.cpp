@@ -46,8 +46,7 @@ std::vector<std::string> Picture(const IndexedSurface& s) {
 }
 
 // The cells of `small` equal the cells of `big` at offset (ox, oy).
-::testing::AssertionResult SameWindow(const IndexedSurface& big, int ox, int oy,
-                                      const IndexedSurface& small) {
+::testing::AssertionResult SameWindow(const IndexedSurface& big, int ox, int oy, const IndexedSurface& small) {
   for (int y = 0; y < small.height(); ++y)
     for (int x = 0; x < small.width(); ++x)
       if (small.at(x, y) != big.at(ox + x, oy + y))
@@ -57,8 +56,7 @@ std::vector<std::string> Picture(const IndexedSurface& s) {
 
 // The line rule read straight off its description: every pixel walked, no
 // clipping maths. Returns the pixels inside a w x h surface.
-Points ReferenceLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int w,
-                     int h) {
+Points ReferenceLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int w, int h) {
   Points out;
   auto keep = [&](std::int64_t x, std::int64_t y) {
     if (x >= 0 && y >= 0 && x < w && y < h) out.insert({static_cast<int>(x), static_cast<int>(y)});
@@ -87,12 +85,14 @@ Points ReferenceLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
   for (std::int64_t i = 0; i < major; ++i) {
     keep(x, y);
     if (error + bias > 0) {
-      if (xMajor) y += sy; else x += sx;
+      if (xMajor) y += sy;
+      else x += sx;
       error += 2 * minor - 2 * major;
     } else {
       error += 2 * minor;
     }
-    if (xMajor) x += sx; else y += sy;
+    if (xMajor) x += sx;
+    else y += sy;
   }
   return out;
 }
@@ -129,8 +129,7 @@ TEST(RasterLine, MatchesTheWalkedRuleInEveryOctant) {
     const int x0 = coord(rng), y0 = coord(rng), x1 = coord(rng), y1 = coord(rng);
     IndexedSurface s(40, 40);
     raster::Line(s, x0, y0, x1, y1, kPen);
-    ASSERT_EQ(Painted(s), ReferenceLine(x0, y0, x1, y1, 40, 40))
-        << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    ASSERT_EQ(Painted(s), ReferenceLine(x0, y0, x1, y1, 40, 40)) << x0 << "," << y0 << " -> " << x1 << "," << y1;
   }
 }
 
@@ -181,8 +180,7 @@ TEST(RasterLine, FarOffSurfaceEndsKeepTheVisiblePixels) {
     if (n % 5 == 0) std::swap(y0, y1);
     IndexedSurface s(64, 48);
     raster::Line(s, x0, y0, x1, y1, kPen);
-    ASSERT_EQ(Painted(s), ReferenceLine(x0, y0, x1, y1, 64, 48))
-        << x0 << "," << y0 << " -> " << x1 << "," << y1;
+    ASSERT_EQ(Painted(s), ReferenceLine(x0, y0, x1, y1, 64, 48)) << x0 << "," << y0 << " -> " << x1 << "," << y1;
   }
   // The burst geometry itself: CX 3839, CY 2159, i = 2159 reaches x = -39341.
   IndexedSurface s(7680, 4320);
@@ -234,8 +232,7 @@ TEST(RasterLine, MarksOnlyTheRowsItTouches) {
 TEST(RasterEllipse, DocumentedExamples) {
   IndexedSurface s(7, 5);
   raster::Ellipse(s, 0, 0, 7, 5, kPen);
-  EXPECT_EQ(Picture(s), (std::vector<std::string>{"..###..", "##...##", "#.....#", "##...##",
-                                                  "..###.."}));
+  EXPECT_EQ(Picture(s), (std::vector<std::string>{"..###..", "##...##", "#.....#", "##...##", "..###.."}));
   EXPECT_EQ(Painted(s).size(), 16u);
 
   IndexedSurface d(3, 3);
@@ -503,9 +500,11 @@ IndexedSurface MixedSurface(int w, int h, unsigned seed) {
     for (int x = 0; x < w; ++x) {
       const unsigned kind = rng() % 4;
       const int v = static_cast<int>(rng() % 256);
-      s.put(x, y, kind == 0 ? kBlack : kind == 1 ? FixedColour(v % 16) : kind == 2
-                                           ? PaletteCell(v)
-                                           : static_cast<Cell>(v));  // XOR-reached index
+      s.put(x, y,
+            kind == 0   ? kBlack
+            : kind == 1 ? FixedColour(v % 16)
+            : kind == 2 ? PaletteCell(v)
+                        : static_cast<Cell>(v));  // XOR-reached index
     }
   }
   return s;
@@ -568,10 +567,10 @@ TEST(RasterBitBlt, CopiesAndClipsToBothSurfaces) {
   dst.clearDirty();
   // Block of 4 x 4 from (1, -1): source rows -1 and columns 4.. do not exist.
   raster::BitBlt(dst, 2, 1, 4, 4, src, 1, -1, raster::Rop::SrcCopy);
-  EXPECT_EQ(dst.at(2, 1), kBlack);            // source row -1: untouched
-  EXPECT_EQ(dst.at(2, 2), PaletteCell(1));    // source (1, 0)
-  EXPECT_EQ(dst.at(4, 3), PaletteCell(13));   // source (3, 1)
-  EXPECT_EQ(dst.at(4, 4), PaletteCell(23));   // source (3, 2)
+  EXPECT_EQ(dst.at(2, 1), kBlack);           // source row -1: untouched
+  EXPECT_EQ(dst.at(2, 2), PaletteCell(1));   // source (1, 0)
+  EXPECT_EQ(dst.at(4, 3), PaletteCell(13));  // source (3, 1)
+  EXPECT_EQ(dst.at(4, 4), PaletteCell(23));  // source (3, 2)
   EXPECT_EQ(Painted(dst).size(), 9u);
   EXPECT_EQ(dst.dirtyTop(), 2);
   EXPECT_EQ(dst.dirtyBottom(), 4);
@@ -587,8 +586,7 @@ TEST(RasterWindowDrawing, LinesIncludeBothPointsAndBoxesBothCorners) {
 
   IndexedSurface b(6, 5);
   WindowBox(b, Mode::Copy, 4, 3, 1, 1, FixedColour(9));
-  EXPECT_EQ(Picture(b), (std::vector<std::string>{"......", ".####.", ".#..#.", ".####.",
-                                                  "......"}));
+  EXPECT_EQ(Picture(b), (std::vector<std::string>{"......", ".####.", ".#..#.", ".####.", "......"}));
   IndexedSurface p(3, 3);
   WindowLine(p, Mode::Copy, 1, 1, 1, 1, FixedColour(2));
   EXPECT_EQ(Painted(p), (Points{{1, 1}}));
@@ -607,14 +605,13 @@ TEST(RasterWindowDrawing, XorWithFixedColoursIsItsOwnUndo) {
   // One pass over black shows the box outline, corners included, once each.
   IndexedSurface box(6, 5);
   WindowBox(box, Mode::Xor, 1, 1, 4, 3, FixedColour(14));
-  EXPECT_EQ(Picture(box), (std::vector<std::string>{"......", ".####.", ".#..#.", ".####.",
-                                                    "......"}));
+  EXPECT_EQ(Picture(box), (std::vector<std::string>{"......", ".####.", ".#..#.", ".####.", "......"}));
 
   IndexedSurface t(3, 1);
   t.put(1, 0, PaletteCell(40));
   for (int x = 0; x < 3; ++x) WindowPixel(t, Mode::Xor, x, 0, FixedColour(15));
-  EXPECT_EQ(t.at(0, 0), FixedColour(15));   // black and white swap
-  EXPECT_EQ(t.at(1, 0), PaletteCell(40));   // others stay
+  EXPECT_EQ(t.at(0, 0), FixedColour(15));  // black and white swap
+  EXPECT_EQ(t.at(1, 0), PaletteCell(40));  // others stay
 }
 
 TEST(RasterWindowDrawing, ClearWindowBlacksEverythingAndMarksAllRows) {

@@ -58,7 +58,9 @@ Ink RandomInk(std::mt19937& rng) {
   return ink;
 }
 
-int Coordinate(std::mt19937& rng, int size) { return static_cast<int>(rng() % static_cast<unsigned>(size + 80)) - 40; }
+int Coordinate(std::mt19937& rng, int size) {
+  return static_cast<int>(rng() % static_cast<unsigned>(size + 80)) - 40;
+}
 
 // One random drawing call of the kinds the modules and forms make; returns its name.
 std::string DrawSomething(IndexedSurface& s, IndexedSurface& other, const Font& font, std::mt19937& rng) {
@@ -79,7 +81,8 @@ std::string DrawSomething(IndexedSurface& s, IndexedSurface& other, const Font& 
     }
     case 3: {
       const int x = Coordinate(rng, w), y = Coordinate(rng, h);
-      raster::Ellipse(s, x, y, x + static_cast<int>(rng() % 260) - 60, y + static_cast<int>(rng() % 200) - 40, ink);
+      raster::Ellipse(s, x, y, x + static_cast<int>(rng() % 260) - 60, y + static_cast<int>(rng() % 200) - 40,
+                      ink);
       return "Ellipse";
     }
     case 4: {
@@ -95,7 +98,8 @@ std::string DrawSomething(IndexedSurface& s, IndexedSurface& other, const Font& 
       const raster::Rop rop = rng() % 2 == 0 ? raster::Rop::SrcCopy : raster::Rop::SrcInvert;
       raster::BitBlt(s, Coordinate(rng, w), Coordinate(rng, h), static_cast<int>(rng() % 150),
                      static_cast<int>(rng() % 120), self ? s : other, Coordinate(rng, w), Coordinate(rng, h), rop);
-      return std::string("BitBlt ") + (self ? "self " : "other ") + (rop == raster::Rop::SrcCopy ? "copy" : "invert");
+      return std::string("BitBlt ") + (self ? "self " : "other ") +
+             (rop == raster::Rop::SrcCopy ? "copy" : "invert");
     }
     case 7: {
       const Mode mode = rng() % 2 == 0 ? Mode::Copy : Mode::Xor;
@@ -120,7 +124,8 @@ std::string DrawSomething(IndexedSurface& s, IndexedSurface& other, const Font& 
         ClearWindow(s, RandomCell(rng));
         return "ClearWindow";
       }
-      font.drawUnderline(s, Coordinate(rng, w), Coordinate(rng, h), static_cast<int>(rng() % 300), RandomCell(rng));
+      font.drawUnderline(s, Coordinate(rng, w), Coordinate(rng, h), static_cast<int>(rng() % 300),
+                         RandomCell(rng));
       return "Font::drawUnderline";
     default: {
       // Direct writes the way forms make them: cells, then their rows.
@@ -155,7 +160,8 @@ TEST(TileRecords, FollowRandomDrawingAndSelectExactlyWhatARefreshNeeds) {
     }
     ColourTable colours;
     for (int i = 0; i < 256; ++i) colours.setPaletteEntry(i, Rgb{static_cast<std::uint8_t>(i), 3, 9});
-    std::vector<std::uint32_t> frame(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xDEADBEEF);
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                     0xDEADBEEF);
     std::vector<std::uint32_t> full(frame.size());
     TilePlan plan;
     plan.build(s, EntrySet{}, true);
@@ -170,8 +176,8 @@ TEST(TileRecords, FollowRandomDrawingAndSelectExactlyWhatARefreshNeeds) {
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
           if (before[static_cast<std::size_t>(y) * width + x] == s.at(x, y)) continue;
-          ASSERT_TRUE(s.tileDrawn(TileOf(s, x, y))) << what << " changed (" << x << ", " << y << ") in round " << round
-                                                    << " without marking its tile";
+          ASSERT_TRUE(s.tileDrawn(TileOf(s, x, y)))
+              << what << " changed (" << x << ", " << y << ") in round " << round << " without marking its tile";
           ASSERT_TRUE(s.dirty() && y >= s.dirtyTop() && y <= s.dirtyBottom()) << what << " row " << y;
         }
       }
@@ -181,7 +187,8 @@ TEST(TileRecords, FollowRandomDrawingAndSelectExactlyWhatARefreshNeeds) {
       // the colour they show, which must not count).
       for (int n = static_cast<int>(rng() % 5); n > 0; --n) {
         const int e = static_cast<int>(rng() % 256);
-        colours.setPaletteEntry(e, rng() % 4 == 0 ? colours.paletteEntry(e) : Rgb{static_cast<std::uint8_t>(rng()), 1, 2});
+        colours.setPaletteEntry(
+            e, rng() % 4 == 0 ? colours.paletteEntry(e) : Rgb{static_cast<std::uint8_t>(rng()), 1, 2});
       }
       const EntrySet changed = colours.changedSince(shown);
       std::vector<bool> drawn(static_cast<std::size_t>(s.tileCount()));
@@ -269,7 +276,9 @@ TEST(TileRecords, PlanRectanglesCoverTheSelectedTilesExactly) {
 
 // A push flags only the entries whose colour really changes.
 TEST(ColourTableFlags, OnlyEntriesWhoseColourChanges) {
-  auto bands = [](int i) { return Rgb{static_cast<std::uint8_t>(i / 16 * 16), 0, 0}; };  // 16 equal neighbours each
+  auto bands = [](int i) {
+    return Rgb{static_cast<std::uint8_t>(i / 16 * 16), 0, 0};
+  };  // 16 equal neighbours each
   struct Case {
     const char* name;
     std::function<Rgb(int)> before, after;
@@ -281,10 +290,23 @@ TEST(ColourTableFlags, OnlyEntriesWhoseColourChanges) {
       // only the first entry of each band takes the band below's colour.
       {"a rotation of equal neighbours", bands, [&](int i) { return bands((i + 255) % 256); }, 16},
       {"a drift of a few low entries", bands,
-       [&](int i) { return i < 5 ? Rgb{200, static_cast<std::uint8_t>(i), 0} : bands(i); }, 5},
-      {"a fade pass that leaves black alone", [](int i) { return Rgb{0, 0, static_cast<std::uint8_t>(i % 2 ? 0 : i)}; },
-       [](int i) { return Rgb{0, 0, static_cast<std::uint8_t>(i % 2 ? 0 : i / 2)}; }, 127},
-      {"every entry", bands, [](int i) { return Rgb{1, static_cast<std::uint8_t>(i), 2}; }, 256},
+       [&](int i) {
+         return i < 5 ? Rgb{200, static_cast<std::uint8_t>(i), 0} : bands(i);
+       },
+       5},
+      {"a fade pass that leaves black alone",
+       [](int i) {
+         return Rgb{0, 0, static_cast<std::uint8_t>(i % 2 ? 0 : i)};
+       },
+       [](int i) {
+         return Rgb{0, 0, static_cast<std::uint8_t>(i % 2 ? 0 : i / 2)};
+       },
+       127},
+      {"every entry", bands,
+       [](int i) {
+         return Rgb{1, static_cast<std::uint8_t>(i), 2};
+       },
+       256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -112,7 +112,8 @@ TEST(WebPacing, KeepsVirtualTimeBesideRealTime) {
     EXPECT_LE(r.maxAheadMicros, static_cast<double>(c.sleepMicros) + 1000);
     EXPECT_LE(r.maxBehindMicros, c.lateMicros + c.workMicros + 1000);
     EXPECT_NEAR(r.endRealMicros, 60e6, 60e6 * 0.001 + c.lateMicros + 1000);
-    EXPECT_LE(r.longestWithoutPageMicros, WebPacing::kYieldEveryMicros + static_cast<double>(c.sleepMicros) + c.workMicros);
+    EXPECT_LE(r.longestWithoutPageMicros,
+              WebPacing::kYieldEveryMicros + static_cast<double>(c.sleepMicros) + c.workMicros);
   }
 }
 

@@ -23,7 +23,7 @@ struct DecodedGif {
   std::vector<int> delays;                         // hundredths of a second
   std::vector<int> disposals;
   std::vector<bool> transparent;
-  std::vector<int> tableSizes;                     // entries of each image's own table, 0 if none
+  std::vector<int> tableSizes;  // entries of each image's own table, 0 if none
   std::string error;
 };
 
@@ -47,7 +47,8 @@ inline DecodedGif DecodeGif(const std::filesystem::path& path) {
     const SavedImage& image = gif->SavedImages[i];
     for (int e = 0; e < image.ExtensionBlockCount; ++e) {
       const ExtensionBlock& b = image.ExtensionBlocks[e];
-      if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 && std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0)
+      if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+          std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0)
         out.loopsForever = true;
     }
     GraphicsControlBlock control{};

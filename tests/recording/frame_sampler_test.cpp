@@ -25,7 +25,8 @@ TEST(Recording, SamplesShowTheLastPresentAtOrBeforeTheirTime) {
              d = platform::FixedColour(9), e = platform::FixedColour(12);
   const std::vector<Case> cases = {
       {"one on every sample, one between, two in one gap",
-       {{0, a}, {100000, b}, {150000, c}, {160000, d}, {390000, e}}, {a, b, d, d, e}},
+       {{0, a}, {100000, b}, {150000, c}, {160000, d}, {390000, e}},
+       {a, b, d, d, e}},
       {"black before the first present", {{20000, a}, {250000, b}}, {platform::kBlack, a, a, b, b}},
       {"a present just after a sample waits for the next", {{1, a}, {100001, b}}, {platform::kBlack, a, b, b, b}},
       {"no present at all", {}, {0, 0, 0, 0, 0}},
@@ -65,7 +66,8 @@ TEST(Recording, ASampleHasTheRowsThatChangedAndKeepsTheRest) {
   sampler.onPresent(screen, colours, 0);
   screen.clearDirty();
   // Rows 2 and 3 change; a palette push comes with them.
-  for (int x = 0; x < 5; ++x) screen.put(x, 2, platform::FixedColour(7)), screen.put(x, 3, platform::FixedColour(8));
+  for (int x = 0; x < 5; ++x)
+    screen.put(x, 2, platform::FixedColour(7)), screen.put(x, 3, platform::FixedColour(8));
   screen.markDirty(2, 3);
   colours.setPaletteEntry(1, {40, 50, 60});
   sampler.onPresent(screen, colours, 50000);
@@ -91,8 +93,13 @@ TEST(Recording, SampleCountCoversEveryMomentBeforeTheStop) {
     int fps;
     std::int64_t samples;
   };
-  for (const Case& c : std::vector<Case>{{3000000, 20, 60}, {0, 20, 1}, {1000000, 7, 7}, {1030000, 20, 21},
-                                         {50000, 20, 1}, {50001, 20, 2}, {60000000, 20, 1200},
+  for (const Case& c : std::vector<Case>{{3000000, 20, 60},
+                                         {0, 20, 1},
+                                         {1000000, 7, 7},
+                                         {1030000, 20, 21},
+                                         {50000, 20, 1},
+                                         {50001, 20, 2},
+                                         {60000000, 20, 1200},
                                          {86400000000, 100, 8640000}}) {
     EXPECT_EQ(FrameSampler::SamplesBefore(c.stopMicros, c.fps), c.samples) << c.stopMicros << " us at " << c.fps;
   }

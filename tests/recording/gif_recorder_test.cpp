@@ -46,8 +46,8 @@ IndexedSurface Picture(int w, int h) {
 ColourTable Palette(int phase) {
   ColourTable t;
   for (int i = 0; i < 256; ++i)
-    t.setPaletteEntry(i, platform::Rgb{static_cast<std::uint8_t>((i + phase) * 5), static_cast<std::uint8_t>(100 + i),
-                                       static_cast<std::uint8_t>(255 - i)});
+    t.setPaletteEntry(i, platform::Rgb{static_cast<std::uint8_t>((i + phase) * 5),
+                                       static_cast<std::uint8_t>(100 + i), static_cast<std::uint8_t>(255 - i)});
   return t;
 }
 
@@ -67,7 +67,7 @@ TEST(Gif, FramesReadBackAsShownAndOnlyChangedRectanglesAreCoded) {
   steps.push_back({steps.back().cells, Palette(1)});                    // a palette push
   steps.push_back({steps.back().cells, Palette(2)});                    // another, same cells
   steps.push_back(steps.back());
-  steps.back().cells.put(0, h - 1, platform::FixedColour(15));          // one corner pixel
+  steps.back().cells.put(0, h - 1, platform::FixedColour(15));  // one corner pixel
 
   GifRecorder gif(path, w, h, GifRecorder::Options{20, 2});
   for (const Step& s : steps) gif.addFrame(s.cells, s.colours);
@@ -102,8 +102,9 @@ TEST(Gif, BeyondTwoHundredFiftySixColoursTheMostFrequentStayAndTheRestTakeTheNea
   // the sixteen fixed ones cover the fewest pixels.
   ColourTable colours;
   for (int i = 0; i < 256; ++i)
-    colours.setPaletteEntry(i, platform::Rgb{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>((i * 37) & 255),
-                                             static_cast<std::uint8_t>(7 + (i * 91) % 240)});
+    colours.setPaletteEntry(i,
+                            platform::Rgb{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>((i * 37) & 255),
+                                          static_cast<std::uint8_t>(7 + (i * 91) % 240)});
   const int w = 256, h = 40;
   IndexedSurface cells(w, h);
   for (int y = 0; y < h; ++y)

@@ -24,7 +24,8 @@ TEST(Recording, ProgressStaysQuietForAShortRunAndReportsALongOne) {
   std::FILE* shortRun = std::tmpfile();
   ASSERT_NE(shortRun, nullptr);
   {
-    ProgressLine p(shortRun, 160, 8000000, [&] { return now; }, false);
+    ProgressLine p(
+        shortRun, 160, 8000000, [&] { return now; }, false);
     now += 0.9;
     p.update(150, 7500000);
     p.finish(160, 8000000);
@@ -36,7 +37,8 @@ TEST(Recording, ProgressStaysQuietForAShortRunAndReportsALongOne) {
   std::FILE* longRun = std::tmpfile();
   ASSERT_NE(longRun, nullptr);
   now = 100.0;
-  ProgressLine p(longRun, 1200, 60000000, [&] { return now; }, false);
+  ProgressLine p(
+      longRun, 1200, 60000000, [&] { return now; }, false);
   now += 1.5;
   p.update(300, 15000000);
   now += 1.0;
@@ -52,7 +54,8 @@ TEST(Recording, ProgressStaysQuietForAShortRunAndReportsALongOne) {
   std::FILE* terminal = std::tmpfile();
   ASSERT_NE(terminal, nullptr);
   now = 0;
-  ProgressLine t(terminal, 0, 10000000, [&] { return now; }, true);
+  ProgressLine t(
+      terminal, 0, 10000000, [&] { return now; }, true);
   now = 2.0;
   t.update(0, 4000000);
   now = 4.0;

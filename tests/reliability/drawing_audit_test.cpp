@@ -69,8 +69,10 @@ TEST(DrawingAudit, ACoordinateOutsideTheRangeIsReportedWithTheCallThatPassedIt) 
       {"LineTo", [](modules::Drawing& d) { d.LineTo(5, INT_MIN); }, "LineTo argument 2 = -2147483648"},
       {"BitBlt's height", [](modules::Drawing& d) { d.BitBlt(0, 0, 4, INT_MIN, 0, 0, platform::SRCCOPY); },
        "BitBlt argument 4 = -2147483648"},
-      {"WindowBox", [](modules::Drawing& d) { d.WindowBox(1, 1, 2, INT_MIN); }, "WindowBox argument 4 = -2147483648"},
-      {"WindowPixel", [](modules::Drawing& d) { d.WindowPixel(INT_MIN, 3); }, "WindowPixel argument 1 = -2147483648"},
+      {"WindowBox", [](modules::Drawing& d) { d.WindowBox(1, 1, 2, INT_MIN); },
+       "WindowBox argument 4 = -2147483648"},
+      {"WindowPixel", [](modules::Drawing& d) { d.WindowPixel(INT_MIN, 3); },
+       "WindowPixel argument 1 = -2147483648"},
   };
   for (const Case& c : cases) {
     AuditedDrawing a;

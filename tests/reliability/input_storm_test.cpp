@@ -77,7 +77,8 @@ TEST_P(InputStorm, AStormOfMovementsEndsItAtTheSecondOne) {
     // One movement, then ignored keys for half a second, then movements without end.
     b.schedule(1'000'000, Move(10, 10));
     for (std::int64_t t = 1'000'000 + kStep; t < 1'500'000; t += kStep) b.schedule(t, Key(0));
-    for (std::int64_t t = 1'500'000; t < 3'000'000; t += kStep) b.schedule(t, Move(static_cast<int>(t / kStep) % 300, 7));
+    for (std::int64_t t = 1'500'000; t < 3'000'000; t += kStep)
+      b.schedule(t, Move(static_cast<int>(t / kStep) % 300, 7));
   });
   EXPECT_EQ(end.status, 0);
   EXPECT_GE(end.endedAt, 1'500'000) << "never at the first movement";
@@ -107,8 +108,23 @@ bool IsButton(const platform::InputEvent& e) {
 // near misses, which are written out, come close.
 std::vector<platform::InputEvent> PromptStorm(unsigned seed, std::size_t count) {
   static const char* const kNearMisses[] = {
-      "secre", "secrex", "secretx", "sEcReTs", "secret ", "s ecret", "secre\bet\b", "secret\b", "Secre7",
-      "s3cret", "secrett", "secreet", "secretxxxxxxxxxxxxxxyz", "SECRE", "ecret", "cret", "secrte",
+      "secre",
+      "secrex",
+      "secretx",
+      "sEcReTs",
+      "secret ",
+      "s ecret",
+      "secre\bet\b",
+      "secret\b",
+      "Secre7",
+      "s3cret",
+      "secrett",
+      "secreet",
+      "secretxxxxxxxxxxxxxxyz",
+      "SECRE",
+      "ecret",
+      "cret",
+      "secrte",
   };
   std::mt19937 rng(seed);
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -148,8 +164,7 @@ std::vector<platform::InputEvent> PromptStorm(unsigned seed, std::size_t count) 
 // Whether some prompt could be handed the right password by `storm`: a prompt
 // opens at any event and takes the keys after it until Enter, Esc or a click
 // closes it, and Enter or a click on its OK button hands over what it holds.
-bool StormCanTypeThePassword(const std::vector<platform::InputEvent>& storm,
-                             const password::StoredValue& stored) {
+bool StormCanTypeThePassword(const std::vector<platform::InputEvent>& storm, const password::StoredValue& stored) {
   auto closes = [](const platform::InputEvent& e) { return IsKey(e, kEnter) || IsKey(e, kEsc) || IsButton(e); };
   std::size_t first = 0;  // where the keys since the last close begin
   for (std::size_t end = 0; end < storm.size(); ++end) {
@@ -197,8 +212,8 @@ TEST_P(PromptStormTest, NoWrongPasswordIsTakenAndTheRightOneStillEndsTheSaver) {
       << "the storm itself must hold no right password";
   {
     // The checker finds the password where it is, even behind keys a closed prompt would not see.
-    std::vector<platform::InputEvent> right = {Key('q'), Key(kBackspace), Key('x'), Key('S'), Key('e'), Key('c'),
-                                               Key('r'), Key('e'), Key('T'), Key(kEnter)};
+    std::vector<platform::InputEvent> right = {Key('q'), Key(kBackspace), Key('x'), Key('S'), Key('e'),
+                                               Key('c'), Key('r'),        Key('e'), Key('T'), Key(kEnter)};
     ASSERT_TRUE(StormCanTypeThePassword(right, password::ReadStoredPassword(r.hp.platform.profile())));
   }
   for (std::size_t i = 0; i < storm.size(); ++i)
@@ -228,12 +243,13 @@ TEST_P(PromptStormTest, NoWrongPasswordIsTakenAndTheRightOneStillEndsTheSaver) {
     return ok;
   };
   bool knocked = false;
-  r.hp.backend.setFrameObserver([&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
-    if (knocked || enterAt >= 0 || t < quietFrom + 200'000 || !r.saver) return;
-    if (opened > static_cast<int>(answers.size()) || r.saver->values().IgnoreInput) return;
-    r.hp.backend.schedule(t + 1000, Key('x'));
-    knocked = true;
-  });
+  r.hp.backend.setFrameObserver(
+      [&](const platform::IndexedSurface&, const platform::ColourTable&, std::int64_t t) {
+        if (knocked || enterAt >= 0 || t < quietFrom + 200'000 || !r.saver) return;
+        if (opened > static_cast<int>(answers.size()) || r.saver->values().IgnoreInput) return;
+        r.hp.backend.schedule(t + 1000, Key('x'));
+        knocked = true;
+      });
 
   const int status = r.run("/s", false, std::move(hooks));
   EXPECT_EQ(status, 0);

@@ -126,7 +126,8 @@ TEST_F(KillTest, KilledAtRandomMomentsWhileWritingInALoop) {
     if (pid == 0) {
       const platform::Profile profile(root());
       for (int i = 0;; ++i) {
-        profile.WritePrivateProfileString("Screen Saver.Auralith", "SaverModule", std::to_string(i % 10), "CONTROL.INI");
+        profile.WritePrivateProfileString("Screen Saver.Auralith", "SaverModule", std::to_string(i % 10),
+                                          "CONTROL.INI");
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
@@ -185,7 +186,8 @@ TEST_F(RaceTest, SetupDialogSaveAndPasswordChangeInTwoProgramsLoseNeitherWrite) 
   EXPECT_EQ(settings::ReadSaverModule(profile), r % 13);
   EXPECT_EQ(settings::ReadSaverMetals(profile), r % 8);
   EXPECT_EQ(settings::ReadSaverSpeed(profile), r % 4);
-  EXPECT_EQ(settings::DigitText(settings::ReadAllMetals(profile)), std::string(13, static_cast<char>('0' + r % 8)));
+  EXPECT_EQ(settings::DigitText(settings::ReadAllMetals(profile)),
+            std::string(13, static_cast<char>('0' + r % 8)));
   EXPECT_EQ(settings::ReadPWProtected(profile), r % 2);
   EXPECT_EQ(settings::ReadPasswordKey(profile), "pw" + std::to_string(r));
   EXPECT_EQ(profile.GetPrivateProfileString("Desktop", "Wallpaper", "", "CONTROL.INI"), "stars");

@@ -23,7 +23,9 @@ const std::string kQuotedByEncodingUtf8 = "\xC3\xA0\xC3\xBF\xC3\xA9*#";
 TEST_F(PasswordStoreTest, APasswordWhoseEncodingIsInMatchingQuotesCannotBeSet) {
   std::string encoded = kQuotedByEncoding;
   password::EncodePassword(encoded);
-  ASSERT_EQ(encoded, "'\xCD" "2*'");
+  ASSERT_EQ(encoded,
+            "'\xCD"
+            "2*'");
   EXPECT_FALSE(password::ReadsBackAsWritten(encoded));
   EXPECT_EQ(password::CheckNewPassword(kQuotedByEncodingUtf8), password::NewPasswordProblem::UnreadableForm);
 }

@@ -32,7 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kOldText =
-    "; kept as it is\r\n[Screen Saver.Auralith]\r\nSaverModule=4\r\nSaverSpeed=3\r\n\r\n[ScreenSaver]\r\nPassword=kiC\r\n";
+    "; kept as it is\r\n[Screen "
+    "Saver.Auralith]\r\nSaverModule=4\r\nSaverSpeed=3\r\n\r\n[ScreenSaver]\r\nPassword=kiC\r\n";
 
 // Every entry of a folder with its bytes (folders and links by what they are).
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {

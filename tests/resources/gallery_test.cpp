@@ -24,7 +24,8 @@ TEST(Gallery, TheEmbeddedPicturesLoadLightlyAndEachAnimationOpensOnItsPicture) {
   ASSERT_FALSE(readme.empty());
   std::set<std::string> embedded;
   static const std::regex kImage(R"re(!\[[^\]]*\]\(([^)\s]+)\))re");
-  for (std::sregex_iterator it(readme.begin(), readme.end(), kImage), end; it != end; ++it) embedded.insert((*it)[1]);
+  for (std::sregex_iterator it(readme.begin(), readme.end(), kImage), end; it != end; ++it)
+    embedded.insert((*it)[1]);
 
   std::uintmax_t bytes = 0;
   int animations = 0;

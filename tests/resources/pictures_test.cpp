@@ -58,12 +58,12 @@ TEST(PictureSizes, EveryPictureHasItsSize) {
     int width, height;
   };
   const Case cases[] = {
-      {PictureId::ProgramIcon, 32, 32},    {PictureId::InformationIcon, 32, 32},
-      {PictureId::ExclamationIcon, 32, 32}, {PictureId::StopIcon, 32, 32},
-      {PictureId::RoundLampOff, 32, 32},   {PictureId::RoundLampOn, 32, 32},
-      {PictureId::DiamondLampOff, 32, 32}, {PictureId::DiamondLampOn, 32, 32},
-      {PictureId::SpeedSlider0, 32, 32},   {PictureId::SpeedSlider1, 32, 32},
-      {PictureId::SpeedSlider2, 32, 32},   {PictureId::SpeedSlider3, 32, 32},
+      {PictureId::ProgramIcon, 32, 32},       {PictureId::InformationIcon, 32, 32},
+      {PictureId::ExclamationIcon, 32, 32},   {PictureId::StopIcon, 32, 32},
+      {PictureId::RoundLampOff, 32, 32},      {PictureId::RoundLampOn, 32, 32},
+      {PictureId::DiamondLampOff, 32, 32},    {PictureId::DiamondLampOn, 32, 32},
+      {PictureId::SpeedSlider0, 32, 32},      {PictureId::SpeedSlider1, 32, 32},
+      {PictureId::SpeedSlider2, 32, 32},      {PictureId::SpeedSlider3, 32, 32},
       {PictureId::AboutBackground, 128, 128}, {PictureId::AboutLogo, 260, 126},
   };
   ASSERT_EQ(std::size(cases), static_cast<std::size_t>(kPictureCount));
@@ -98,8 +98,8 @@ TEST(PictureCells, ButtonsAndIconsAreSeeThroughAroundTheirShape) {
   // The lamps are see-through everywhere outside their circle (19 pixels round
   // (10, 14)) or diamond (17 round (9, 14)), left of where the labels start, and
   // solid in the middle.
-  for (PictureId id : {PictureId::RoundLampOff, PictureId::RoundLampOn, PictureId::DiamondLampOff,
-                       PictureId::DiamondLampOn}) {
+  for (PictureId id :
+       {PictureId::RoundLampOff, PictureId::RoundLampOn, PictureId::DiamondLampOff, PictureId::DiamondLampOn}) {
     const bool round = id == PictureId::RoundLampOff || id == PictureId::RoundLampOn;
     const Picture& p = LoadPicture(id);
     int leaks = 0, holes = 0;
@@ -243,7 +243,7 @@ TEST(PictureLogo, GoldLettersInsideANightSky) {
         ++yellow;
         if (x < 4 || x >= logo.width() - 4 || y < 20 || y >= logo.height() - 20) ++yellowAtEdges;
       }
-  EXPECT_GT(yellow, 2000);  // eight big letters, not a sprinkle
+  EXPECT_GT(yellow, 2000);      // eight big letters, not a sprinkle
   EXPECT_EQ(yellowAtEdges, 0);  // and all of them inside the picture with room to spare
   const Cell corner = logo.at(0, 0);
   EXPECT_TRUE(corner == FixedColour(0) || corner == FixedColour(1));
@@ -273,7 +273,9 @@ TEST(PictureArtParser, RejectsMalformedArtNamingTheRow) {
   const Case cases[] = {
       {{"short", 3, 2, shortRow}, 1, -1, "picture 'short' has a row of the wrong length (row 1)"},
       {{"long", 3, 2, longRow}, 0, -1, "picture 'long' has a row of the wrong length (row 0)"},
-      {{"stray", 3, 2, strayCharacter}, 1, 1,
+      {{"stray", 3, 2, strayCharacter},
+       1,
+       1,
        "picture 'stray' has a character outside the legend (row 1, column 1)"},
       {{"rows", 3, 2, oneRow}, -1, -1, "picture 'rows' has the wrong number of rows"},
       {{"empty", 0, 0, {}}, -1, -1, "picture 'empty' has no size"},
@@ -350,10 +352,9 @@ TEST(ResourceStores, IndicesNameTheirPicturesAndPicturesAreKept) {
 TEST(ResourceContactSheet, WritesEveryPicture) {
   constexpr int kScale = 3, kGap = 12;
   const std::vector<PictureId> small = {
-      PictureId::ProgramIcon,    PictureId::InformationIcon, PictureId::ExclamationIcon,
-      PictureId::StopIcon,       PictureId::RoundLampOff,    PictureId::RoundLampOn,
-      PictureId::DiamondLampOff, PictureId::DiamondLampOn,   PictureId::SpeedSlider0,
-      PictureId::SpeedSlider1,   PictureId::SpeedSlider2,    PictureId::SpeedSlider3};
+      PictureId::ProgramIcon,  PictureId::InformationIcon, PictureId::ExclamationIcon, PictureId::StopIcon,
+      PictureId::RoundLampOff, PictureId::RoundLampOn,     PictureId::DiamondLampOff,  PictureId::DiamondLampOn,
+      PictureId::SpeedSlider0, PictureId::SpeedSlider1,    PictureId::SpeedSlider2,    PictureId::SpeedSlider3};
   const int cellSize = 32 * kScale + kGap;
   const int width = kGap + static_cast<int>(small.size()) * cellSize;
   const int bigTop = kGap + 2 * cellSize;
@@ -378,9 +379,9 @@ TEST(ResourceContactSheet, WritesEveryPicture) {
   sheet.markAllDirty();
 
   const char* configured = std::getenv("AURALITH_CONTACT_SHEET");
-  const std::filesystem::path path =
-      configured != nullptr ? std::filesystem::path(configured)
-                            : std::filesystem::path(::testing::TempDir()) / "resources.png";
+  const std::filesystem::path path = configured != nullptr
+                                         ? std::filesystem::path(configured)
+                                         : std::filesystem::path(::testing::TempDir()) / "resources.png";
   ASSERT_TRUE(platform::HeadlessBackend::WritePng(path, sheet, platform::ColourTable()));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }

@@ -134,7 +134,8 @@ TEST_P(ExitLatencyEndToEnd, SecondMovementEndsTheSaverAtItsNextYield) {
   const auto took = std::chrono::duration_cast<Micros>(reaped - sent);
   const Micros bound = kRefresh + WaitDelayOf(c.speed) + kTeardownSlack;
   std::printf("%s: ended %.1f ms after the second movement (WaitDelay %.1f ms, bound %.1f ms)\n", c.name,
-              static_cast<double>(took.count()) / 1000.0, static_cast<double>(WaitDelayOf(c.speed).count()) / 1000.0,
+              static_cast<double>(took.count()) / 1000.0,
+              static_cast<double>(WaitDelayOf(c.speed).count()) / 1000.0,
               static_cast<double>(bound.count()) / 1000.0);
   EXPECT_LE(took, bound);
 }

@@ -22,7 +22,6 @@
 #include "sdl/x_windows.h"
 #include "sdl/xvfb_server.h"
 
-
 namespace {
 
 using auralith::testing::WaitFor;
@@ -32,7 +31,6 @@ using auralith::testing::WaitFor;
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   return auralith::testing::Spawn(argv, extraEnv, {"XSCREENSAVER_WINDOW"});
 }
-
 
 using namespace std::chrono_literals;
 using auralith::testing::CountMetalPixels;
@@ -197,9 +195,9 @@ TEST(HostedEndToEnd, APaletteVisualIsRefusedWithStatusOne) {
 TEST(HostedEndToEnd, AWindowThatDoesNotExistOrNoWindowAtAllIsAnErrorWithStatusOne) {
   Session s(kMetalIni);
   if (!s.x.running()) GTEST_SKIP() << "no Xvfb: " << s.x.failure();
-  const std::vector<std::vector<std::string>> commands{
-      {AURALITH_BINARY, "--window-id", "0x7ffffff"}, {AURALITH_BINARY, "--window-id", "zero"},
-      {AURALITH_BINARY, "--root"}};
+  const std::vector<std::vector<std::string>> commands{{AURALITH_BINARY, "--window-id", "0x7ffffff"},
+                                                       {AURALITH_BINARY, "--window-id", "zero"},
+                                                       {AURALITH_BINARY, "--root"}};
   for (const auto& command : commands) {
     Reaper run{Spawn(command, s.env)};
     ASSERT_GT(run.pid, 0);

@@ -93,8 +93,9 @@ TEST(SaverEndToEnd, TerminationSignalRestoresAndExitsZero) {
   XvfbServer x("640x480x24");
   if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
   TempFolder config, runtime;
-  const pid_t saver = Spawn({AURALITH_BINARY}, {"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + config.path().string(),
-                                                "XDG_RUNTIME_DIR=" + runtime.path().string(), "SDL_VIDEODRIVER=x11"});
+  const pid_t saver =
+      Spawn({AURALITH_BINARY}, {"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + config.path().string(),
+                                "XDG_RUNTIME_DIR=" + runtime.path().string(), "SDL_VIDEODRIVER=x11"});
   ASSERT_GT(saver, 0);
   std::this_thread::sleep_for(1500ms);
   ASSERT_EQ(WaitFor(saver, 10ms), -1);

@@ -60,8 +60,8 @@ class NestedXephyr {
     posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args{"Xephyr", "-resizeable", "-screen", geometry, "-displayfd", "3",
-                                  "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args{"Xephyr", "-resizeable", "-screen", geometry,  "-displayfd",
+                                  "3",      "-nolisten",   "tcp",     "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -155,7 +155,8 @@ bool StartDesktop(Desktop& d, std::string& why, const std::function<void()>& bef
     why = "cannot start openbox";
     return false;
   }
-  const std::string wmReady = "DISPLAY=" + d.display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window";
+  const std::string wmReady =
+      "DISPLAY=" + d.display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window";
   for (int i = 0; i < 100 && std::system(wmReady.c_str()) != 0; ++i) std::this_thread::sleep_for(100ms);
   if (std::system(("DISPLAY=" + d.display + " xsetroot -solid '#12ED34'").c_str()) != 0) {
     why = "cannot paint the desktop";
@@ -178,9 +179,8 @@ bool StartDesktop(Desktop& d, std::string& why, const std::function<void()>& bef
   if (beforeSaver) beforeSaver();
   std::vector<std::string> argv = d.saverPrefix;
   argv.insert(argv.end(), {AURALITH_BINARY, "/s"});
-  d.saver = Spawn(argv,
-                  {"DISPLAY=" + d.display, "XDG_CONFIG_HOME=" + d.config.path().string(),
-                   "XDG_RUNTIME_DIR=" + d.runtime.path().string(), "SDL_VIDEODRIVER=x11"});
+  d.saver = Spawn(argv, {"DISPLAY=" + d.display, "XDG_CONFIG_HOME=" + d.config.path().string(),
+                         "XDG_RUNTIME_DIR=" + d.runtime.path().string(), "SDL_VIDEODRIVER=x11"});
   // Up once its window covers the screen and it holds the keyboard.
   for (int i = 0; i < 100; ++i) {
     if (!SaverWindows(d.display, true).empty() && TryGrabKeyboard(d.display) == GrabAttempt::HeldByAnother) break;
@@ -279,7 +279,9 @@ TEST_P(ScreenHoldEndToEnd, NothingGetsPastTheSaverAndThePasswordStillEndsIt) {
   EXPECT_EQ(Count(after, kUserWindow), 0) << "the user's window shows";
   // On a loaded machine the picture may still be building up: give it a few
   // seconds more before calling it gone.
-  const auto drawn = [](const ScreenImage& image) { return static_cast<int>(image.pixels.size()) - Count(image, 0); };
+  const auto drawn = [](const ScreenImage& image) {
+    return static_cast<int>(image.pixels.size()) - Count(image, 0);
+  };
   for (int i = 0; i < 20 && drawn(after) <= 2000; ++i) {
     std::this_thread::sleep_for(250ms);
     after = GrabScreen(d.display);
@@ -335,7 +337,12 @@ TEST(ScreenHoldEndToEnd, APromptWithoutFontsNeverEndsTheProtectedSaver) {
   if (!x.running()) GTEST_SKIP() << "no Xvfb: " << x.failure();
   Desktop d;
   d.display = x.display();
-  d.saverPrefix = {"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+  d.saverPrefix = {"/usr/bin/unshare",
+                   "--user",
+                   "--map-root-user",
+                   "--mount",
+                   "sh",
+                   "-c",
                    "mount -t tmpfs none /usr/share/fonts && exec \"$0\" \"$1\""};
   std::string why;
   if (!StartDesktop(d, why)) GTEST_SKIP() << why;

@@ -45,11 +45,11 @@ using auralith::platform::IndexedSurface;
 using auralith::platform::InputEvent;
 using auralith::platform::PaletteCell;
 using auralith::platform::PixelRect;
-using auralith::platform::sdl::PresentationCounters;
 using auralith::platform::Rgb;
 using auralith::platform::ScreenWindow;
 using auralith::platform::SdlBackend;
 using auralith::platform::WindowStack;
+using auralith::platform::sdl::PresentationCounters;
 using auralith::testing::FocusThief;
 using auralith::testing::GrabScreen;
 using auralith::testing::KeyboardGrabbedElsewhere;
@@ -87,11 +87,11 @@ class XvfbEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
-#define SKIP_WITHOUT_XVFB()                                                            \
-  do {                                                                                 \
-    const XvfbServer* server = XvfbEnvironment::server();                             \
-    if (server == nullptr || !server->running())                                       \
-      GTEST_SKIP() << "no Xvfb: " << (server ? server->failure() : "not started");   \
+#define SKIP_WITHOUT_XVFB()                                                        \
+  do {                                                                             \
+    const XvfbServer* server = XvfbEnvironment::server();                          \
+    if (server == nullptr || !server->running())                                   \
+      GTEST_SKIP() << "no Xvfb: " << (server ? server->failure() : "not started"); \
   } while (false)
 
 // Waits (never a timing assertion) until `done` holds or the limit passes.
@@ -130,8 +130,8 @@ std::vector<std::uint32_t> Expected(const IndexedSurface& cells, const ColourTab
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (last.pixels[i] != expected[i]) {
       return ::testing::AssertionFailure()
-             << "first difference at (" << i % kWidth << ", " << i / kWidth << "): shows 0x"
-             << std::hex << last.pixels[i] << ", expected 0x" << expected[i];
+             << "first difference at (" << i % kWidth << ", " << i / kWidth << "): shows 0x" << std::hex
+             << last.pixels[i] << ", expected 0x" << expected[i];
     }
   }
   return ::testing::AssertionFailure();
@@ -682,12 +682,11 @@ TEST_P(SdlWindowsTest, APresentUploadsOnlyWhatChanged) {
   EXPECT_TRUE(ShowsExactly(scene_.expected(1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowsTest,
-                         ::testing::Values(Painting{"Software", "software", "cpu"},
-                                           Painting{"Accelerated", nullptr, "cpu"},
-                                           Painting{"GpuLookUp", nullptr, "gpu"},
-                                           Painting{"Automatic", nullptr, nullptr}),
-                         [](const ::testing::TestParamInfo<Painting>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, SdlWindowsTest,
+    ::testing::Values(Painting{"Software", "software", "cpu"}, Painting{"Accelerated", nullptr, "cpu"},
+                      Painting{"GpuLookUp", nullptr, "gpu"}, Painting{"Automatic", nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<Painting>& param) { return std::string(param.param.name); });
 
 // Input driven through the server with xdotool, onto a native window covering
 // the screen. Every action is followed by a pointer move to a fresh spot;
@@ -802,9 +801,14 @@ TEST_F(SdlInputTest, AtUiScaleTwoClicksArriveInTheStacksCoordinates) {
     int stackX, stackY;  // where the program is told
   };
   const Case cases[] = {
-      {60, 40, 30, 20}, {61, 41, 30, 20}, {62, 40, 31, 20}, {75, 47, 37, 23}, {99, 59, 49, 29},
+      {60, 40, 30, 20},
+      {61, 41, 30, 20},
+      {62, 40, 31, 20},
+      {75, 47, 37, 23},
+      {99, 59, 49, 29},
       // Just outside: the native window below, pixel for pixel.
-      {59, 39, 59, 39}, {100, 60, 100, 60},
+      {59, 39, 59, 39},
+      {100, 60, 100, 60},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Xdo("mousemove " + std::to_string(c.x) + " " + std::to_string(c.y)));
@@ -893,7 +897,8 @@ TEST_F(SdlInputTest, TheFullScreenWindowKeepsTheInputWhateverTakesTheFocus) {
   EXPECT_TRUE(KeyboardGrabbedElsewhere(display));
   const std::vector<TopLevel> tops = MappedTopLevels(display);
   const auto at = [&](const std::string& title) {
-    return std::find_if(tops.begin(), tops.end(), [&](const TopLevel& t) { return t.title == title; }) - tops.begin();
+    return std::find_if(tops.begin(), tops.end(), [&](const TopLevel& t) { return t.title == title; }) -
+           tops.begin();
   };
   ASSERT_LT(at("Screen"), static_cast<std::ptrdiff_t>(tops.size()));
   EXPECT_LT(at("focus thief"), at("Screen")) << "the other window went back below";
@@ -907,24 +912,12 @@ TEST_F(SdlInputTest, KeysGiveTheirCharacterOnceOrKeyOther) {
     int modifiers;  // held with the character: 1 Shift, 2 Ctrl, 4 Alt
   };
   const Case cases[] = {
-      {"type a", {'a'}, 0, 0},
-      {"key 1", {'1'}, 0, 0},
-      {"key space", {' '}, 0, 0},
-      {"key shift+a", {'A'}, 1, 1},
-      {"key Return", {13}, 0, 0},
-      {"key KP_Enter", {13}, 0, 0},
-      {"key Escape", {27}, 0, 0},
-      {"key BackSpace", {8}, 0, 0},
-      {"key Tab", {9}, 0, 0},
-      {"key ctrl+a", {1}, 1, 2},
-      {"key ctrl+c", {3}, 1, 2},
-      {"key ctrl+z", {26}, 1, 2},
-      {"key ctrl+shift+a", {1}, 2, 3},
-      {"key Shift_L", {}, 1, 0},
-      {"key Alt_L", {}, 1, 0},
-      {"key Delete", {}, 1, 0},
-      {"key Left", {}, 1, 0},
-      {"key F1", {}, 1, 0},
+      {"type a", {'a'}, 0, 0},         {"key 1", {'1'}, 0, 0},       {"key space", {' '}, 0, 0},
+      {"key shift+a", {'A'}, 1, 1},    {"key Return", {13}, 0, 0},   {"key KP_Enter", {13}, 0, 0},
+      {"key Escape", {27}, 0, 0},      {"key BackSpace", {8}, 0, 0}, {"key Tab", {9}, 0, 0},
+      {"key ctrl+a", {1}, 1, 2},       {"key ctrl+c", {3}, 1, 2},    {"key ctrl+z", {26}, 1, 2},
+      {"key ctrl+shift+a", {1}, 2, 3}, {"key Shift_L", {}, 1, 0},    {"key Alt_L", {}, 1, 0},
+      {"key Delete", {}, 1, 0},        {"key Left", {}, 1, 0},       {"key F1", {}, 1, 0},
   };
   for (const Case& c : cases) {
     const std::vector<InputEvent> events = Act(c.action);

@@ -46,8 +46,8 @@ void SavePng(const ScreenImage& img, const std::string& path) {
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<unsigned char> row(static_cast<std::size_t>(img.width) * 3);
     for (int y = 0; y < img.height; ++y) {
@@ -107,7 +107,9 @@ TEST(SetupEndToEnd, ClicksChooseAModuleItsMetalsAndSpeedAndTheSaverDrawsIt) {
   const std::string xdo = "DISPLAY=" + x.display() + " xdotool ";
   auto click = [&](std::pair<int, int> at) {
     ASSERT_EQ(std::system((xdo + "mousemove " + std::to_string(at.first) + " " + std::to_string(at.second) +
-                           " sleep 0.1 click 1 sleep 0.3").c_str()), 0);
+                           " sleep 0.1 click 1 sleep 0.3")
+                              .c_str()),
+              0);
   };
 
   const pid_t setup = Spawn({AURALITH_BINARY, "/c"}, env);
@@ -117,12 +119,14 @@ TEST(SetupEndToEnd, ClicksChooseAModuleItsMetalsAndSpeedAndTheSaverDrawsIt) {
   const ScreenImage dialog = GrabScreen(x.display());
   ASSERT_EQ(dialog.width, kW);
   EXPECT_EQ(dialog.at(kW / 2, 60), 0xC0C0C0u) << "the light grey dialog in the middle of the screen";
-  if (const char* keep = std::getenv("AURALITH_KEEP_SCREENSHOTS")) SavePng(dialog, std::string(keep) + "/setup-dialog.png");
+  if (const char* keep = std::getenv("AURALITH_KEEP_SCREENSHOTS"))
+    SavePng(dialog, std::string(keep) + "/setup-dialog.png");
 
   click(l.module3);
   click(l.door);
   std::this_thread::sleep_for(2s);  // the door slides up
-  if (const char* keep = std::getenv("AURALITH_KEEP_SCREENSHOTS")) SavePng(GrabScreen(x.display()), std::string(keep) + "/setup-options.png");
+  if (const char* keep = std::getenv("AURALITH_KEEP_SCREENSHOTS"))
+    SavePng(GrabScreen(x.display()), std::string(keep) + "/setup-options.png");
   click(l.copper);
   click(l.speed);
   click(l.ok);

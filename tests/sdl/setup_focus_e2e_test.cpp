@@ -123,8 +123,9 @@ class Desktop {
     return g;
   }
   bool click(int x, int y) const {
-    return std::system((xdo_ + "mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                        " sleep 0.1 click 1 sleep 0.3").c_str()) == 0;
+    return std::system(
+               (xdo_ + "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1 sleep 0.3")
+                   .c_str()) == 0;
   }
   // Keys to whatever window has the keyboard, as a user types them.
   bool keys(const std::string& names) const {
@@ -180,7 +181,8 @@ TEST_P(SetupFocusEndToEnd, KeyboardStaysWithTheDialogAfterEveryMessageBox) {
   // Protection on, so " Set PassWord..." is ready once the door is open.
   std::ofstream(ini) << "[Screen Saver.Auralith]\nPWProtected=1\n";
   const Layout l = DialogLayout(base.path() / "layout");
-  const std::vector<std::string> env{"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + (base.path() / "config").string(),
+  const std::vector<std::string> env{"DISPLAY=" + x.display(),
+                                     "XDG_CONFIG_HOME=" + (base.path() / "config").string(),
                                      "XDG_RUNTIME_DIR=" + (base.path() / "runtime").string(),
                                      "HOME=" + (base.path() / "home").string(), "SDL_VIDEODRIVER=x11"};
   const Desktop desk(x.display());
@@ -281,8 +283,9 @@ TEST(SetupClickFocusEndToEnd, AClickOnTheDialogGivesItTheKeyboard) {
   std::filesystem::create_directories(base.path() / "config" / "auralith");
   std::filesystem::create_directories(base.path() / "runtime");
   const Layout l = DialogLayout(base.path() / "layout");
-  const std::vector<std::string> env{"DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + (base.path() / "config").string(),
-                                     "XDG_RUNTIME_DIR=" + (base.path() / "runtime").string(), "SDL_VIDEODRIVER=x11"};
+  const std::vector<std::string> env{
+      "DISPLAY=" + x.display(), "XDG_CONFIG_HOME=" + (base.path() / "config").string(),
+      "XDG_RUNTIME_DIR=" + (base.path() / "runtime").string(), "SDL_VIDEODRIVER=x11"};
   const Desktop desk(x.display());
   Reaper setup{Spawn({AURALITH_BINARY, "/c"}, env)};
   ASSERT_GT(setup.pid, 0);

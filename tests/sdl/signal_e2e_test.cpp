@@ -20,7 +20,6 @@
 #include "sdl/child_process.h"
 #include "sdl/xvfb_server.h"
 
-
 namespace {
 
 using auralith::testing::Spawn;

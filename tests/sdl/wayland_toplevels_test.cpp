@@ -54,9 +54,9 @@ TEST(WaylandToplevels, WindowsInsideAnotherAreDrawnIntoItsViewOthersStandAlone) 
     int x, y;
     Cell expected;
   } cases[] = {
-      {10, 5, 5000}, {17, 10, 5000 + 5 * 100 + 7},  // the prompt's corners
-      {9, 5, 509},   {18, 10, 1018},                // the saver just beside them
-      {35, 25, 2535},                               // the other window is not drawn into the saver
+      {10, 5, 5000},  {17, 10, 5000 + 5 * 100 + 7},  // the prompt's corners
+      {9, 5, 509},    {18, 10, 1018},                // the saver just beside them
+      {35, 25, 2535},                                // the other window is not drawn into the saver
   };
   for (const Case& c : cases) EXPECT_EQ(view->cells.at(c.x, c.y), c.expected) << c.x << "," << c.y;
 

@@ -129,16 +129,31 @@ TEST_P(HostedPresentTest, ShowsExactlyTheCellsAndSendsOnlyTheTilesThatChanged) {
          cells.markDirty(120, 130, 139, 130);
        },
        2},
-      {"one entry that one tile holds", [&] { colours.setPaletteEntry(1 + 7, Rgb{255, 0, 0}); }, 1},
+      {"one entry that one tile holds",
+       [&] {
+         colours.setPaletteEntry(1 + 7, Rgb{255, 0, 0});
+       },
+       1},
       {"entry 200, in tile 0 only, and entry 3, in tile 2 and where it was drawn",
        [&] {
          colours.setPaletteEntry(200, Rgb{0, 255, 0});
          colours.setPaletteEntry(3, Rgb{0, 0, 255});
        },
        1 + 1 + 2},
-      {"an entry set to the colour it shows", [&] { colours.setPaletteEntry(1 + 7, Rgb{255, 0, 0}); }, 0},
-      {"an entry no cell holds", [&] { colours.setPaletteEntry(250, Rgb{1, 2, 3}); }, 0},
-      {"every entry", [&] { for (int i = 0; i < 256; ++i) colours.setPaletteEntry(i, Rgb{9, 9, static_cast<std::uint8_t>(i)}); },
+      {"an entry set to the colour it shows",
+       [&] {
+         colours.setPaletteEntry(1 + 7, Rgb{255, 0, 0});
+       },
+       0},
+      {"an entry no cell holds",
+       [&] {
+         colours.setPaletteEntry(250, Rgb{1, 2, 3});
+       },
+       0},
+      {"every entry",
+       [&] {
+         for (int i = 0; i < 256; ++i) colours.setPaletteEntry(i, Rgb{9, 9, static_cast<std::uint8_t>(i)});
+       },
        std::uint64_t{kTilesAcross} * kTilesDown},
   };
   for (const Step& step : steps) {

@@ -29,9 +29,9 @@ UserWindow::UserWindow(const std::string& display, int x, int y, int width, int 
   XSetWindowAttributes attributes{};
   attributes.background_pixel = c.pixel;
   attributes.event_mask = StructureNotifyMask | KeyPressMask | ExposureMask;
-  state_->window = XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                 CWBackPixel | CWEventMask, &attributes);
+  state_->window =
+      XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
   XStoreName(d, state_->window, "user window");
   // The window manager places it where asked and gives it the focus like any other.
   XSizeHints hints{};
@@ -105,7 +105,8 @@ std::vector<unsigned long> SaverWindows(const std::string& display, bool fullScr
       XWindowAttributes a{};
       if (XGetWindowAttributes(d, children[i], &a) == 0 || a.map_state != IsViewable) continue;
       char* name = nullptr;
-      const bool named = XFetchName(d, children[i], &name) != 0 && name != nullptr && std::strcmp(name, "Auralith") == 0;
+      const bool named =
+          XFetchName(d, children[i], &name) != 0 && name != nullptr && std::strcmp(name, "Auralith") == 0;
       if (name != nullptr) XFree(name);
       XClassHint hint{};
       const bool classed = XGetClassHint(d, children[i], &hint) != 0;

@@ -7,9 +7,12 @@ namespace {
 
 GrabAttempt FromStatus(int status) {
   switch (status) {
-    case GrabSuccess: return GrabAttempt::Succeeded;
-    case AlreadyGrabbed: return GrabAttempt::HeldByAnother;
-    default: return GrabAttempt::Failed;
+    case GrabSuccess:
+      return GrabAttempt::Succeeded;
+    case AlreadyGrabbed:
+      return GrabAttempt::HeldByAnother;
+    default:
+      return GrabAttempt::Failed;
   }
 }
 

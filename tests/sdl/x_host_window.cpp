@@ -35,9 +35,9 @@ HostWindow::HostWindow(const std::string& display, int width, int height, int de
                              32, InputOutput, info.visual,
                              CWBackPixel | CWBorderPixel | CWColormap | CWOverrideRedirect, &attributes);
   } else {
-    s.window = XCreateWindow(s.display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                             CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect,
-                             &attributes);
+    s.window =
+        XCreateWindow(s.display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
   }
   XMapRaised(s.display, s.window);
   XSync(s.display, False);

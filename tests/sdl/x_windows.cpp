@@ -34,7 +34,8 @@ std::vector<TopLevel> MappedTopLevels(const std::string& display) {
   if (XQueryTree(x.get(), DefaultRootWindow(x.get()), &root, &parent, &children, &count) == 0) return result;
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x.get(), children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
+    if (XGetWindowAttributes(x.get(), children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+      continue;
     TopLevel w;
     w.x = attributes.x;
     w.y = attributes.y;

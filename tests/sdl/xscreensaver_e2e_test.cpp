@@ -1,11 +1,10 @@
 // The real XScreenSaver on a private Xvfb with a throw-away HOME whose
 // .xscreensaver lists only Auralith, with the line the host's settings dialog
 // writes back from our settings description: activating it shows moving metal
-// from our hack in the host's window, with the choices of that line, deactivating it ends our process with status 0
-// and leaves none behind. XScreenSaver launches no hacks for root, so as root
-// the host runs as "nobody". A small shell wrapper between host and hack passes
-// the host's SIGTERM on and writes the hack's pid and exit status where the
-// test can read them (the host itself exits before it could report them).
+// from our hack in the host's window, with the choices of that line, deactivating it ends our process with status
+// 0 and leaves none behind. XScreenSaver launches no hacks for root, so as root the host runs as "nobody". A small
+// shell wrapper between host and hack passes the host's SIGTERM on and writes the hack's pid and exit status where
+// the test can read them (the host itself exits before it could report them).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -98,7 +97,8 @@ TEST(XScreenSaverEndToEnd, ActivateShowsMovingMetalFromOurHackAndDeactivateEndsI
 
   // Neutron Star, all metals, fastest, chosen in the host's dialog and saved;
   // CONTROL.INI's own choice (module 0 with metals 0) would look nearly black.
-  const auto parameters = auralith::testing::ReadHostParameters(Slurp(fs::path(AURALITH_SOURCE_DIR) / "desktop" / "auralith.xml"));
+  const auto parameters =
+      auralith::testing::ReadHostParameters(Slurp(fs::path(AURALITH_SOURCE_DIR) / "desktop" / "auralith.xml"));
   std::vector<std::size_t> choice;
   for (const auto& p : parameters) {
     if (p.kind != auralith::testing::HostParameter::Kind::Select) continue;
@@ -139,8 +139,8 @@ TEST(XScreenSaverEndToEnd, ActivateShowsMovingMetalFromOurHackAndDeactivateEndsI
     ASSERT_EQ(::chown(home.path().c_str(), 65534, 65534), 0);
   }
   const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + home.path().string(),
-                                     "XDG_CONFIG_HOME=" + (home.path() / "config").string(),
-                                     "PATH=/usr/bin:/bin", "XSCREENSAVER_WINDOW="};
+                                     "XDG_CONFIG_HOME=" + (home.path() / "config").string(), "PATH=/usr/bin:/bin",
+                                     "XSCREENSAVER_WINDOW="};
 
   Reaper host{Spawn(AsHostUser({"xscreensaver", "-no-splash"}), env)};
   ASSERT_GT(host.pid, 0);
@@ -165,7 +165,8 @@ TEST(XScreenSaverEndToEnd, ActivateShowsMovingMetalFromOurHackAndDeactivateEndsI
   ASSERT_EQ(second.width, 640);
   EXPECT_GT(CountMetalPixels(second), 640 * 480 / 8) << "metal-coloured pixels on the host's window";
   int changed = 0;
-  for (std::size_t i = 0; i < first.pixels.size() && i < second.pixels.size(); ++i) changed += first.pixels[i] != second.pixels[i];
+  for (std::size_t i = 0; i < first.pixels.size() && i < second.pixels.size(); ++i)
+    changed += first.pixels[i] != second.pixels[i];
   EXPECT_GT(changed, 1000) << "the colours flow between two screenshots";
 
   const auto sent = std::chrono::steady_clock::now();

@@ -44,8 +44,9 @@ XvfbServer::XvfbServer(const std::string& geometry) {
   posix_spawn_file_actions_adddup2(&actions, ready[1], kChildFd);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(kChildFd), "-screen", "0",
-                                geometry, "-nolisten", "tcp", "-noreset", "-wr"};
+  std::vector<std::string> args{
+      "Xvfb",     "-displayfd", std::to_string(kChildFd), "-screen", "0", geometry, "-nolisten", "tcp",
+      "-noreset", "-wr"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

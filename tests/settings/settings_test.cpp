@@ -110,10 +110,10 @@ TEST_F(SettingsTest, SetupWritesEverythingInOrderWhenTheDoorWasOpened) {
   choice.doorOpened = true;
   choice.passwordOn = false;
   SaveSettings(profile, choice);
-  EXPECT_EQ(StoredLines(), (std::vector<std::string>{"; mine", "[ScreenSaver]", "Password=kiC",
-                                                     "[Screen Saver.Auralith]", "SaverModule=1", "SaverMetals=1",
-                                                     "SaverSpeed=0", "AllMetals=7126571374367",
-                                                     "AllSpeeds=3022222222221", "PWProtected=0"}));
+  EXPECT_EQ(StoredLines(),
+            (std::vector<std::string>{"; mine", "[ScreenSaver]", "Password=kiC", "[Screen Saver.Auralith]",
+                                      "SaverModule=1", "SaverMetals=1", "SaverSpeed=0", "AllMetals=7126571374367",
+                                      "AllSpeeds=3022222222221", "PWProtected=0"}));
   EXPECT_EQ(ReadAllMetals(profile), choice.metals);
   EXPECT_EQ(ReadAllSpeeds(profile), choice.speeds);
 

@@ -102,8 +102,8 @@ class CaptionFit : public ::testing::TestWithParam<Screen> {
     const std::string text = platform::parseAccessKey(caption).text;
     const std::optional<Found> found =
         FindCaption(f.window().cells, area.value_or(f.clipRectOf(c)), GlyphPixels(c.font(), text), colour);
-    EXPECT_TRUE(found.has_value()) << "\"" << text << "\" is not whole on the dialog at " << GetParam().width << "x"
-                                   << GetParam().height;
+    EXPECT_TRUE(found.has_value()) << "\"" << text << "\" is not whole on the dialog at " << GetParam().width
+                                   << "x" << GetParam().height;
     return found;
   }
 
@@ -119,7 +119,8 @@ TEST_P(CaptionFit, EveryCaptionWholeAndUncovered) {
   app.DoEvents();
 
   std::vector<std::pair<std::string, Found>> captions;
-  auto expect = [&](Control& c, const std::string& text, Cell colour, std::optional<PixelRect> area = std::nullopt) {
+  auto expect = [&](Control& c, const std::string& text, Cell colour,
+                    std::optional<PixelRect> area = std::nullopt) {
     if (auto found = check(f, c, text, colour, area)) captions.emplace_back(text, *found);
   };
   // Buttons draw their caption inside their 3-D edge.
@@ -130,7 +131,8 @@ TEST_P(CaptionFit, EveryCaptionWholeAndUncovered) {
   expect(f.lblTitle, f.lblTitle.Caption(), FixedColour(4));
   for (platform::CommandButton* b : {&f.cmdOK, &f.cmdCancel, &f.cmdHelp, &f.cmdAbout, &f.cmdPassWord})
     expect(*b, b->Caption(), FixedColour(0), inner(*b));
-  for (int i = 0; i <= 12; ++i) expect(f.cmdSaver(i), f.cmdSaver(i).Caption(), FixedColour(0), inner(f.cmdSaver(i)));
+  for (int i = 0; i <= 12; ++i)
+    expect(f.cmdSaver(i), f.cmdSaver(i).Caption(), FixedColour(0), inner(f.cmdSaver(i)));
   expect(f.lblFast, f.lblFast.Caption(), FixedColour(4));
   expect(f.lblSlow, f.lblSlow.Caption(), FixedColour(4));
   expect(f.lblPassWord, f.lblPassWord.Caption(), FixedColour(0));
@@ -144,7 +146,8 @@ TEST_P(CaptionFit, EveryCaptionWholeAndUncovered) {
     if (!found) continue;
     captions.emplace_back(f.lblMetal(i).Caption(), *found);
     EXPECT_GT(found->box.x, plateLeft);
-    EXPECT_LT(found->box.x + found->box.width - 1, plateRight) << f.lblMetal(i).Caption() << " runs past its plate";
+    EXPECT_LT(found->box.x + found->box.width - 1, plateRight)
+        << f.lblMetal(i).Caption() << " runs past its plate";
   }
   const int speedTop = panel.y + 1 + SH / 3, speedBottom = speedTop + SH / 3;
   for (const auto& [text, found] : captions) {

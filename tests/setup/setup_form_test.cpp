@@ -42,7 +42,8 @@ struct SetupFixture : ::testing::Test {
   int aboutShown = 0, passwordShown = 0;
 
   void write(std::string_view key, std::string_view value) {
-    ASSERT_TRUE(hp.platform.profile().WritePrivateProfileString(settings::IniSection, key, value, settings::IniFile));
+    ASSERT_TRUE(
+        hp.platform.profile().WritePrivateProfileString(settings::IniSection, key, value, settings::IniFile));
   }
   std::string file() const {
     std::ifstream in(hp.dir.path() / "CONTROL.INI");
@@ -97,7 +98,8 @@ TEST_F(SetupFixture, LayoutOn640x480) {
   EXPECT_EQ(form->Left(), 1440);
   EXPECT_EQ(form->Top(), 360);
   // The thirteen buttons never overlap: the gap is a sixth of a button.
-  for (int i = 1; i <= 12; ++i) EXPECT_GT(form->cmdSaver(i).Top(), form->cmdSaver(i - 1).Top() + form->cmdSaver(i - 1).Height() - 15);
+  for (int i = 1; i <= 12; ++i)
+    EXPECT_GT(form->cmdSaver(i).Top(), form->cmdSaver(i - 1).Top() + form->cmdSaver(i - 1).Height() - 15);
   EXPECT_LE(form->cmdSaver(12).Top() + form->cmdSaver(12).Height(),
             form->picOptionBox.Top() + form->picOptionBox.Height() + 15);
   EXPECT_EQ(form->cmdOK.Width(), 6720 / 7 / 15 * 15);
@@ -130,8 +132,8 @@ TEST_F(SetupFixture, OpeningTheDoorAndChangingLampsSpeedAndPasswordWritesEveryth
   EXPECT_EQ(Shows(form->imgMetalButn(0)), 8);
   EXPECT_EQ(Shows(form->imgMetalButn(1)), 10);
   EXPECT_EQ(Shows(form->imgMetalButn(2)), 10);
-  tap(form->imgMetalButn(0));  // copper on: 7
-  tap(form->imgMetalButn(1));  // silver off: 5
+  tap(form->imgMetalButn(0));                // copper on: 7
+  tap(form->imgMetalButn(1));                // silver off: 5
   form->imgSpeedButn.MouseDown(1, 0, 1, 1);  // 2 -> 3
   tap(form->imgPassWordButn);
   EXPECT_TRUE(form->cmdPassWord.Enabled());

@@ -17,18 +17,19 @@ namespace auralith::testing {
 struct HostParameter {
   enum class Kind { Command, Select, Other };
   Kind kind = Kind::Other;
-  std::string tag;                 // the element's name
-  std::string id;                  // a select's id
-  std::string arg;                 // a command's arg
-  std::vector<std::string> ids;    // a select's option ids
-  std::vector<std::string> args;   // their arg-sets ("" for none), alike in order
+  std::string tag;                // the element's name
+  std::string id;                 // a select's id
+  std::string arg;                // a command's arg
+  std::vector<std::string> ids;   // a select's option ids
+  std::vector<std::string> args;  // their arg-sets ("" for none), alike in order
 };
 
 inline std::string DecodeXmlText(std::string s) {
   static const std::pair<const char*, const char*> kEntities[] = {
       {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
   for (const auto& [from, to] : kEntities)
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1)) s.replace(at, std::string(from).size(), to);
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
+      s.replace(at, std::string(from).size(), to);
   return s;
 }
 

@@ -12,8 +12,15 @@ namespace auralith::testing {
 class DemoWindow final : public platform::Form {
  public:
   explicit DemoWindow(platform::Application& app)
-      : Form(app), small(*this), large(*this), normal(*this), bold(*this), disabled(*this), focused(*this),
-        picture(*this), password(*this) {
+      : Form(app),
+        small(*this),
+        large(*this),
+        normal(*this),
+        bold(*this),
+        disabled(*this),
+        focused(*this),
+        picture(*this),
+        password(*this) {
     using platform::FixedColour;
     SetBorderStyle(platform::BorderStyle::None);
     SetBackColor(FixedColour(7));
@@ -29,7 +36,11 @@ class DemoWindow final : public platform::Form {
     large.SetCaption("and 9.75 pt bold, dark red");
     large.Move(20, 38, 0, 0);
     large.SetAutoSize(true);
-    struct B { platform::CommandButton* b; const char* caption; int top; };
+    struct B {
+      platform::CommandButton* b;
+      const char* caption;
+      int top;
+    };
     for (const B& x : {B{&normal, "&Normal", 70}, B{&bold, "Bold", 100}, B{&disabled, "Disabled", 130},
                        B{&focused, "Focused", 160}}) {
       x.b->SetFont({"MS Sans Serif", 8.25, false});

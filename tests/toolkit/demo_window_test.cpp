@@ -24,7 +24,8 @@ TEST(DemoWindow, RendersEveryKindOfControlOnTheHeadlessScreen) {
   const platform::IndexedSurface& screen = d.windows().compose(d.screen());
   const std::string out = (hp.dir.path() / "demo.png").string();
   ASSERT_TRUE(platform::HeadlessBackend::WritePng(out, screen, d.colours()));
-  if (const char* keep = std::getenv("AURALITH_KEEP_DEMO")) platform::HeadlessBackend::WritePng(keep, screen, d.colours());
+  if (const char* keep = std::getenv("AURALITH_KEEP_DEMO"))
+    platform::HeadlessBackend::WritePng(keep, screen, d.colours());
   // The frame: black outline, then the raised band's white.
   EXPECT_EQ(screen.at(40, 30), platform::FixedColour(0));
   EXPECT_EQ(screen.at(41, 31), platform::FixedColour(15));

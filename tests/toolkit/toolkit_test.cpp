@@ -157,7 +157,9 @@ TEST_F(ToolkitFixture, PictureButtonGetsPressReleaseAndClickInThatOrder) {
   img.SetTop(20);
   EXPECT_EQ(img.Width(), 32) << "an image takes its picture's size";
   std::vector<std::string> events;
-  img.MouseDown = [&](int, int, int x, int y) { events.push_back("down " + std::to_string(x) + "," + std::to_string(y)); };
+  img.MouseDown = [&](int, int, int x, int y) {
+    events.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+  };
   img.MouseUp = [&](int, int, int, int) { events.push_back("up"); };
   img.Click = [&] { events.push_back("click"); };
   f.Show(false);

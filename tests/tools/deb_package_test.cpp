@@ -70,7 +70,8 @@ TEST(DebPackage, InstallsIntoARootOfItsOwnAndPurgesWithoutLeftovers) {
 
   EXPECT_EQ(Output("dpkg-deb --field " + Quote(package) + " Package", &status), "auralith\n");
   const std::string depends = Output("dpkg-deb --field " + Quote(package) + " Depends", &status);
-  for (const char* library : {"libsdl2-2.0-0", "libx11-6", "libpng16-16", "libc6", "fonts-liberation2 | fonts-dejavu-core"})
+  for (const char* library :
+       {"libsdl2-2.0-0", "libx11-6", "libpng16-16", "libc6", "fonts-liberation2 | fonts-dejavu-core"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
   EXPECT_EQ(Output("dpkg-deb --field " + Quote(package) + " Maintainer", &status),
             "Auralith Packager <packager@auralith.org>\n");
@@ -79,7 +80,8 @@ TEST(DebPackage, InstallsIntoARootOfItsOwnAndPurgesWithoutLeftovers) {
   // Zero errors and zero warnings, on the build a package is made from (the
   // sanitizer build leaves out the hardening lintian asks for).
   const bool release =
-      Slurp(fs::path(AURALITH_BUILD_DIR) / "CMakeCache.txt").find("\nCMAKE_BUILD_TYPE:STRING=Release\n") != std::string::npos;
+      Slurp(fs::path(AURALITH_BUILD_DIR) / "CMakeCache.txt").find("\nCMAKE_BUILD_TYPE:STRING=Release\n") !=
+      std::string::npos;
   if (!release) {
     std::printf("lintian left out: not a Release build\n");
   } else if (std::system("command -v lintian >/dev/null 2>&1") == 0) {
@@ -112,14 +114,15 @@ TEST(DebPackage, InstallsIntoARootOfItsOwnAndPurgesWithoutLeftovers) {
       << "one copy of the program";
   // The copyright file carries the licence's text; the changelog starts at this release.
   const std::string copyright = Slurp(root / "usr/share/doc/auralith/copyright");
-  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u);
   EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos) << copyright;
   const std::string changelog = Output("zcat " + Quote(root / "usr/share/doc/auralith/changelog.gz"), &status);
   EXPECT_EQ(changelog.rfind("auralith (" AURALITH_VERSION ") unstable; urgency=medium\n", 0), 0u) << changelog;
   EXPECT_NE(changelog.find("\n -- Auralith Packager <packager@auralith.org>  "), std::string::npos);
   EXPECT_NE(changelog.find("\nauralith (0.1.0) unstable"), std::string::npos);
-  const std::string fileInfo = Output("file -b " + Quote(root / "usr/bin/auralith") + " " +
-                                          Quote(root / "usr/bin/auralith-render"), &status);
+  const std::string fileInfo = Output(
+      "file -b " + Quote(root / "usr/bin/auralith") + " " + Quote(root / "usr/bin/auralith-render"), &status);
   EXPECT_EQ(Count(fileInfo, ", stripped"), 2u) << fileInfo;
   if (release) {
     EXPECT_EQ(Count(fileInfo, "pie executable"), 2u) << fileInfo;
@@ -164,11 +167,10 @@ TEST(DebPackage, RefusesAMaintainerWhoCannotBeReached) {
   const fs::path& out = folder.path();
   for (const Case& c : cases) {
     int status = 0;
-    const std::string said =
-        Output("DEBFULLNAME=" + Quote(c.name) + " DEBEMAIL=" + Quote(c.email) + " " +
-                   Quote(fs::path(AURALITH_SOURCE_DIR) / "scripts" / "make-deb.sh") + " " + Quote(AURALITH_BUILD_DIR) +
-                   " " + Quote(out) + " 2>&1",
-               &status);
+    const std::string said = Output("DEBFULLNAME=" + Quote(c.name) + " DEBEMAIL=" + Quote(c.email) + " " +
+                                        Quote(fs::path(AURALITH_SOURCE_DIR) / "scripts" / "make-deb.sh") + " " +
+                                        Quote(AURALITH_BUILD_DIR) + " " + Quote(out) + " 2>&1",
+                                    &status);
     EXPECT_EQ(status, 1) << c.name << " <" << c.email << ">: " << said;
     EXPECT_NE(said.find(c.why), std::string::npos) << said;
     EXPECT_EQ(Count(said, "\n"), 1u) << said;

@@ -59,8 +59,8 @@ class InstallTest : public ::testing::Test {
     const std::string manifest = Quote(build / "install_manifest.txt");
     const std::string script =
         "m=" + manifest + "; saved=" + Quote(work_ / "saved") + "; [ ! -f \"$m\" ] || cp -p \"$m\" \"$saved\"; '" +
-        AURALITH_CMAKE + "' --install " + Quote(build) + " --prefix " + Quote(prefix_) + " > " + Quote(work_ / "log") +
-        " 2>&1 && cp \"$m\" " + Quote(work_ / "manifest") + "; status=$?; " +
+        AURALITH_CMAKE + "' --install " + Quote(build) + " --prefix " + Quote(prefix_) + " > " +
+        Quote(work_ / "log") + " 2>&1 && cp \"$m\" " + Quote(work_ / "manifest") + "; status=$?; " +
         "if [ -f \"$saved\" ]; then mv \"$saved\" \"$m\"; else rm -f \"$m\"; fi; exit $status";
     const std::string command = "flock " + Quote(build / ".install.lock") + " sh -c " + Quote(script);
     ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(work_ / "log");
@@ -77,7 +77,8 @@ TEST_F(InstallTest, PutsEveryFileWhereItsUsersLook) {
   ASSERT_TRUE(fs::is_symlink(hack)) << "the hosts' hack folder";
   EXPECT_EQ(fs::read_symlink(hack), fs::path("../../bin/auralith"));
   EXPECT_TRUE(fs::equivalent(hack, prefix_ / "bin" / "auralith"));
-  EXPECT_TRUE(fs::is_regular_file(prefix_ / "share" / "man" / "man6" / "auralith.6")) << "a hack's page, as every host's";
+  EXPECT_TRUE(fs::is_regular_file(prefix_ / "share" / "man" / "man6" / "auralith.6"))
+      << "a hack's page, as every host's";
   EXPECT_NE(Slurp(prefix_ / "share" / "man" / "man6" / "auralith.6").find(".TH AURALITH 6 "), std::string::npos);
   EXPECT_TRUE(fs::is_regular_file(prefix_ / "share" / "man" / "man1" / "auralith-render.1"));
 
@@ -93,7 +94,8 @@ TEST_F(InstallTest, PutsEveryFileWhereItsUsersLook) {
   if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "desktop-file-validate is not installed";
   }
-  const std::string validate = "desktop-file-validate " + Quote(entry) + " > " + Quote(work_ / "validate") + " 2>&1";
+  const std::string validate =
+      "desktop-file-validate " + Quote(entry) + " > " + Quote(work_ / "validate") + " 2>&1";
   const int status = std::system(validate.c_str());
   EXPECT_EQ(status, 0) << Slurp(work_ / "validate");
   const std::string said = Slurp(work_ / "validate");
@@ -128,7 +130,8 @@ TEST_F(InstallTest, EveryLineTheHostWritesBackFromTheDescriptionRunsInHostedMode
   std::vector<const auralith::testing::HostParameter*> selects;
   int commands = 0;
   for (const auto& p : parameters) {
-    if (p.kind == auralith::testing::HostParameter::Kind::Other) ADD_FAILURE() << "<" << p.tag << "> is not read here";
+    if (p.kind == auralith::testing::HostParameter::Kind::Other)
+      ADD_FAILURE() << "<" << p.tag << "> is not read here";
     if (p.kind == auralith::testing::HostParameter::Kind::Command) {
       ++commands;
       EXPECT_EQ(p.arg, "--root") << "the one word the host must always write";
@@ -175,8 +178,10 @@ TEST_F(InstallTest, TheSettingsDescriptionOffersEveryModuleMetalsAndSpeedWithCon
     while (name.back() == ' ') name.pop_back();
     EXPECT_EQ(Count(xml, "_label=\"" + name + "\" arg-set=\"--module " + std::to_string(i) + "\""), 1u) << name;
   }
-  for (int metals = 1; metals <= 7; ++metals) EXPECT_EQ(Count(xml, "arg-set=\"--metals " + std::to_string(metals) + "\""), 1u);
-  for (int speed = 0; speed <= 3; ++speed) EXPECT_EQ(Count(xml, "arg-set=\"--speed " + std::to_string(speed) + "\""), 1u);
+  for (int metals = 1; metals <= 7; ++metals)
+    EXPECT_EQ(Count(xml, "arg-set=\"--metals " + std::to_string(metals) + "\""), 1u);
+  for (int speed = 0; speed <= 3; ++speed)
+    EXPECT_EQ(Count(xml, "arg-set=\"--speed " + std::to_string(speed) + "\""), 1u);
   // The first option of each select passes nothing, so CONTROL.INI decides.
   for (const char* what : {"module", "metals", "speed"}) {
     const std::size_t select = xml.find(std::string("<select id=\"") + what + "\">");

@@ -27,8 +27,9 @@ struct Result {
 Result RunTool(const std::string& args, const std::filesystem::path& home, const std::string& envOptions = "") {
   const std::string errFile = (home / "stderr.txt").string();
   const std::string outFile = (home / "stdout.txt").string();
-  const std::string cmd = "env " + envOptions + " HOME='" + home.string() + "' XDG_CONFIG_HOME= '" AURALITH_RENDER "' " + args +
-                          " 2>'" + errFile + "' >'" + outFile + "'";
+  const std::string cmd = "env " + envOptions + " HOME='" + home.string() +
+                          "' XDG_CONFIG_HOME= '" AURALITH_RENDER "' " + args + " 2>'" + errFile + "' >'" +
+                          outFile + "'";
   Result r;
   const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -98,9 +99,26 @@ TEST(RenderTool, HelpNamesEveryOptionWithItsLimitsAndVersionIsOneLine) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   const std::string& text = help.out;
-  for (const char* part : {"usage: auralith-render --out", "--module N|NAME", "default 3", "Neutron Star", "--metals M",
-                           "--speed S", "--size WxH", "1..16384", "--seconds T", "0..86400", "--from S", "--seed N",
-                           "0..86399", "--fps F", "1..100", "--trace FILE", "--quiet", "--verbose", "50 MB", "--version"})
+  for (const char* part : {"usage: auralith-render --out",
+                           "--module N|NAME",
+                           "default 3",
+                           "Neutron Star",
+                           "--metals M",
+                           "--speed S",
+                           "--size WxH",
+                           "1..16384",
+                           "--seconds T",
+                           "0..86400",
+                           "--from S",
+                           "--seed N",
+                           "0..86399",
+                           "--fps F",
+                           "1..100",
+                           "--trace FILE",
+                           "--quiet",
+                           "--verbose",
+                           "50 MB",
+                           "--version"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   const Result version = RunTool("--version", home.path());
   EXPECT_EQ(version.status, 0);
@@ -160,15 +178,18 @@ TEST(RenderTool, WritesThePictureAndATraceOfTheFirstCycleInOrder) {
   auralith::testing::TempFolder home;
   const auto png = home.path() / "x.png";
   const auto trace = home.path() / "x.jsonl";
-  const Result r = RunTool("--module 3 --seconds 5 --out '" + png.string() + "' --trace '" + trace.string() + "'", home.path());
+  const Result r =
+      RunTool("--module 3 --seconds 5 --out '" + png.string() + "' --trace '" + trace.string() + "'", home.path());
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(std::filesystem::exists(png));
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
-  EXPECT_FALSE(std::filesystem::exists(home.path() / ".config")) << "the user's own CONTROL.INI is neither read nor written";
+  EXPECT_FALSE(std::filesystem::exists(home.path() / ".config"))
+      << "the user's own CONTROL.INI is neither read nor written";
 
   std::ifstream in(trace);
   std::vector<std::string> ops;
-  const std::regex line(R"re(^\{"t":([0-9]+\.[0-9]{3}),"op":"([A-Za-z]+)","args":\[(-?[0-9,-]*)\](,"rgb":"([0-9a-f]*)")?\}$)re");
+  const std::regex line(
+      R"re(^\{"t":([0-9]+\.[0-9]{3}),"op":"([A-Za-z]+)","args":\[(-?[0-9,-]*)\](,"rgb":"([0-9a-f]*)")?\}$)re");
   std::string text;
   double lastT = -1;
   int lines = 0;
@@ -206,8 +227,12 @@ TEST(RenderTool, WritesThePictureAndATraceOfTheFirstCycleInOrder) {
 TEST(RenderTool, TheSameSeedGivesTheSamePicture) {
   auralith::testing::TempFolder home;
   const auto a = home.path() / "a.png", b = home.path() / "b.png";
-  ASSERT_EQ(RunTool("--module 8 --seconds 2 --size 320x240 --seed 1234 --out '" + a.string() + "'", home.path()).status, 0);
-  ASSERT_EQ(RunTool("--module 8 --seconds 2 --size 320x240 --seed 1234 --out '" + b.string() + "'", home.path()).status, 0);
+  ASSERT_EQ(
+      RunTool("--module 8 --seconds 2 --size 320x240 --seed 1234 --out '" + a.string() + "'", home.path()).status,
+      0);
+  ASSERT_EQ(
+      RunTool("--module 8 --seconds 2 --size 320x240 --seed 1234 --out '" + b.string() + "'", home.path()).status,
+      0);
   std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
   const std::string da((std::istreambuf_iterator<char>(fa)), {}), db((std::istreambuf_iterator<char>(fb)), {});
   EXPECT_EQ(da, db);
@@ -260,8 +285,12 @@ TEST(RenderTool, AGifOfARunDecodesToTheScreensTheRunShowedAtEverySample) {
   // Rotating palette over ellipses; fixed colours that grow (cropped frames); a
   // picture that is drawn once and then only animated; frames off the refresh
   // grid; recordings that start later, on and off a sample's time.
-  for (const Case& c : std::vector<Case>{{3, 7, 20, 3, 0}, {0, 7, 20, 3, 0}, {9, 4, 20, 2, 0}, {8, 7, 7, 2.5, 0},
-                                         {5, 7, 10, 3, 1.5}, {3, 7, 20, 2.5, 1.03}}) {
+  for (const Case& c : std::vector<Case>{{3, 7, 20, 3, 0},
+                                         {0, 7, 20, 3, 0},
+                                         {9, 4, 20, 2, 0},
+                                         {8, 7, 7, 2.5, 0},
+                                         {5, 7, 10, 3, 1.5},
+                                         {3, 7, 20, 2.5, 1.03}}) {
     SCOPED_TRACE("module " + std::to_string(c.module) + " at " + std::to_string(c.fps) + " fps");
     auralith::testing::TempFolder home;
     auralith::recording::RenderJob job;
@@ -289,7 +318,8 @@ TEST(RenderTool, AGifOfARunDecodesToTheScreensTheRunShowedAtEverySample) {
     ASSERT_EQ(d.frames.size(), expected.size());
     int elapsed = 0, frameChanges = 0;
     for (std::size_t k = 0; k < expected.size(); ++k) {
-      EXPECT_EQ(elapsed, static_cast<int>(std::lround(100.0 * static_cast<double>(k) / c.fps))) << "start of " << k;
+      EXPECT_EQ(elapsed, static_cast<int>(std::lround(100.0 * static_cast<double>(k) / c.fps)))
+          << "start of " << k;
       elapsed += d.delays[k];
       ASSERT_EQ(d.disposals[k], DISPOSE_DO_NOT);
       ASSERT_FALSE(d.transparent[k]);
@@ -358,8 +388,8 @@ TEST(RenderTool, NamesAndNumbersSelectTheSameModule) {
     std::string first;
     for (const std::string& name : group) {
       const auto png = home.path() / "m.png";
-      const Result r =
-          RunTool("--module " + name + " --seconds 2 --size 160x120 --seed 99 --out '" + png.string() + "'", home.path());
+      const Result r = RunTool(
+          "--module " + name + " --seconds 2 --size 160x120 --seed 99 --out '" + png.string() + "'", home.path());
       ASSERT_EQ(r.status, 0) << name << ": " << r.err;
       std::ifstream in(png, std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -383,10 +413,12 @@ TEST(RenderTool, VerboseTellsHowFramesAreShownAndNothingElseDoes) {
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
 
-  const Result verbose = RunTool("--seconds 1 --quiet --verbose" + out, home.path(), "-u DISPLAY -u WAYLAND_DISPLAY");
+  const Result verbose =
+      RunTool("--seconds 1 --quiet --verbose" + out, home.path(), "-u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_EQ(verbose.status, 0);
   EXPECT_NE(verbose.err.find("auralith-render: frames are captured by cpu conversion (table look-ups"),
             std::string::npos)
       << verbose.err;
-  EXPECT_NE(verbose.err.find("auralith-render: no display (DISPLAY is not set)"), std::string::npos) << verbose.err;
+  EXPECT_NE(verbose.err.find("auralith-render: no display (DISPLAY is not set)"), std::string::npos)
+      << verbose.err;
 }

@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "layout" && argc == 4) return PrintLayout(std::atoi(argv[2]), std::atoi(argv[3]));
-  std::fprintf(stderr, "usage: auralith-wayland-fixture control-ini FOLDER PASSWORD | encode PASSWORD | layout WIDTH HEIGHT\n");
+  std::fprintf(
+      stderr,
+      "usage: auralith-wayland-fixture control-ini FOLDER PASSWORD | encode PASSWORD | layout WIDTH HEIGHT\n");
   return 2;
 }

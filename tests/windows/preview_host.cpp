@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
   if (host == nullptr) return Fail("cannot make the host window");
   Pump();
 
-  std::string command = std::string("\"") + argv[1] + "\" /p " +
-                        std::to_string(reinterpret_cast<std::uintptr_t>(host));
+  std::string command =
+      std::string("\"") + argv[1] + "\" /p " + std::to_string(reinterpret_cast<std::uintptr_t>(host));
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};

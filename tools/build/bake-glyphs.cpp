@@ -81,17 +81,19 @@ int main(int argc, char** argv) {
           if (runs.empty()) runs = "{0,0,0}";
           out += "const Run kRuns" + id + "[] = {" + runs + "};\n";
           out += "const Glyph kGlyphs" + id + "[] = {\n" + glyphs + "};\n";
-          faces += "    {\"" + data->path().filename().string() + "\", " + std::to_string(static_cast<int>(hinting)) +
-                   ", " + std::to_string(size) + ", " + std::to_string(face.ascent()) + ", " +
-                   std::to_string(face.descent()) + ", " + std::to_string(face.underlineTop()) + ", " +
-                   std::to_string(face.underlineThickness()) + ", kGlyphs" + id + ", " +
-                   std::to_string(points.size()) + ", " + missing + ", kRuns" + id + "},\n";
+          faces += "    {\"" + data->path().filename().string() + "\", " +
+                   std::to_string(static_cast<int>(hinting)) + ", " + std::to_string(size) + ", " +
+                   std::to_string(face.ascent()) + ", " + std::to_string(face.descent()) + ", " +
+                   std::to_string(face.underlineTop()) + ", " + std::to_string(face.underlineThickness()) +
+                   ", kGlyphs" + id + ", " + std::to_string(points.size()) + ", " + missing + ", kRuns" + id +
+                   "},\n";
           ++faceCount;
         }
       }
     }
     out += "}  // namespace\n\nconst Face kFaces[] = {\n" + faces + "};\n";
-    out += "const std::size_t kFaceCount = " + std::to_string(faceCount) + ";\n\n}  // namespace auralith::platform::detail::baked\n";
+    out += "const std::size_t kFaceCount = " + std::to_string(faceCount) +
+           ";\n\n}  // namespace auralith::platform::detail::baked\n";
     std::ofstream file(argv[1], std::ios::binary);
     file << out;
     file.close();

@@ -33,8 +33,8 @@ AccessKeyText parseAccessKey(std::string_view caption) {
   return result;
 }
 
-void drawWithAccessKey(const Font& font, IndexedSurface& surface, int x, int y,
-                       const AccessKeyText& caption, Cell colour, const PixelRect* clip) {
+void drawWithAccessKey(const Font& font, IndexedSurface& surface, int x, int y, const AccessKeyText& caption,
+                       Cell colour, const PixelRect* clip) {
   font.draw(surface, x, y, caption.text, colour, clip);
   if (caption.keyIndex < 0) return;
   const std::string_view text = caption.text;

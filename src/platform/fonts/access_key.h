@@ -14,10 +14,10 @@ namespace auralith::platform {
 class Font;
 
 struct AccessKeyText {
-  std::string text;     // the caption as shown, markers removed
-  int keyIndex = -1;    // byte offset of the key character in text, or -1
-  int keyLength = 0;    // its length in bytes (one UTF-8 sequence)
-  char32_t key = 0;     // the key character itself, 0 when there is none
+  std::string text;   // the caption as shown, markers removed
+  int keyIndex = -1;  // byte offset of the key character in text, or -1
+  int keyLength = 0;  // its length in bytes (one UTF-8 sequence)
+  char32_t key = 0;   // the key character itself, 0 when there is none
   friend bool operator==(const AccessKeyText&, const AccessKeyText&) = default;
 };
 
@@ -27,7 +27,7 @@ AccessKeyText parseAccessKey(std::string_view caption);
 
 // Draws the text with its line box at (x, y) and underlines the key character
 // across its advance width (nothing more when there is no key).
-void drawWithAccessKey(const Font& font, IndexedSurface& surface, int x, int y,
-                       const AccessKeyText& caption, Cell colour, const PixelRect* clip = nullptr);
+void drawWithAccessKey(const Font& font, IndexedSurface& surface, int x, int y, const AccessKeyText& caption,
+                       Cell colour, const PixelRect* clip = nullptr);
 
 }  // namespace auralith::platform

@@ -28,7 +28,7 @@ struct Face {
   int ascent, descent, underlineTop, underlineThickness;
   const Glyph* glyphs;  // sorted by code point
   std::size_t glyphCount;
-  Glyph missing;        // what a character the table lacks shows
+  Glyph missing;  // what a character the table lacks shows
   const Run* runs;
 };
 

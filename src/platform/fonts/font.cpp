@@ -60,8 +60,8 @@ void FillSpan(IndexedSurface& surface, const DrawBounds& b, std::int64_t row, st
   touched.add(row, left, right - 1);
 }
 
-void FillUnderline(const detail::SizedFace& face, IndexedSurface& surface, const DrawBounds& b,
-                   std::int64_t x, int lineTop, std::int64_t width, Cell colour, TouchedRows& touched) {
+void FillUnderline(const detail::SizedFace& face, IndexedSurface& surface, const DrawBounds& b, std::int64_t x,
+                   int lineTop, std::int64_t width, Cell colour, TouchedRows& touched) {
   for (int i = 0; i < face.underlineThickness(); ++i) {
     FillSpan(surface, b, std::int64_t{lineTop} + face.underlineTop() + i, x, x + width, colour, touched);
   }

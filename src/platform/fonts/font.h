@@ -89,8 +89,7 @@ class Font {
 
  private:
   friend class FontLibrary;
-  Font(std::shared_ptr<detail::SizedFace> face, bool underline)
-      : face_(std::move(face)), underline_(underline) {}
+  Font(std::shared_ptr<detail::SizedFace> face, bool underline) : face_(std::move(face)), underline_(underline) {}
 
   std::shared_ptr<detail::SizedFace> face_;
   bool underline_ = false;
@@ -111,7 +110,7 @@ class FontLibrary {
   const Font& font(const FontSpec& request, int dpi);
 
  private:
-  using SizeKey = std::tuple<int, bool, bool>;  // pixel size, bold, italic
+  using SizeKey = std::tuple<int, bool, bool>;        // pixel size, bold, italic
   using FontKey = std::tuple<int, bool, bool, bool>;  // ... and underline
 
   std::shared_ptr<const detail::FontData> fileFor(bool isBold, bool isItalic);

@@ -70,8 +70,7 @@ class SizedFace {
   };
 
   // Opens `data` at `pixelSize`; throws std::runtime_error when the source cannot.
-  SizedFace(const FaceLibrary& library, std::shared_ptr<const FontData> data, int pixelSize,
-            Hinting hinting);
+  SizedFace(const FaceLibrary& library, std::shared_ptr<const FontData> data, int pixelSize, Hinting hinting);
   ~SizedFace();
   SizedFace(const SizedFace&) = delete;
   SizedFace& operator=(const SizedFace&) = delete;

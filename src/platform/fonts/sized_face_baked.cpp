@@ -66,8 +66,8 @@ const Glyph& SizedFace::glyph(char32_t codePoint) const {
 Glyph SizedFace::render(char32_t codePoint) const {
   const baked::Face& face = *face_->face;
   const baked::Glyph* end = face.glyphs + face.glyphCount;
-  const baked::Glyph* found = std::lower_bound(
-      face.glyphs, end, codePoint, [](const baked::Glyph& g, char32_t c) { return g.codePoint < c; });
+  const baked::Glyph* found = std::lower_bound(face.glyphs, end, codePoint,
+                                               [](const baked::Glyph& g, char32_t c) { return g.codePoint < c; });
   const baked::Glyph& source = found != end && found->codePoint == codePoint ? *found : face.missing;
   Glyph glyph;
   glyph.advance = source.advance;

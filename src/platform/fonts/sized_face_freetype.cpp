@@ -59,15 +59,16 @@ std::shared_ptr<const FontData> LoadFontData(const std::filesystem::path& path) 
   return std::make_shared<FontData>(path, std::move(bytes));
 }
 
-SizedFace::SizedFace(const FaceLibrary& library, std::shared_ptr<const FontData> data,
-                     int pixelSize, Hinting hinting)
+SizedFace::SizedFace(const FaceLibrary& library, std::shared_ptr<const FontData> data, int pixelSize,
+                     Hinting hinting)
     : data_(std::move(data)), face_(new FaceHandle), pixelSize_(pixelSize) {
   // Hinted for one-bit output: stems and edges snap to whole pixels.
-  face_->loadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | (hinting == Hinting::Auto ? FT_LOAD_FORCE_AUTOHINT : 0);
+  face_->loadFlags =
+      FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | (hinting == Hinting::Auto ? FT_LOAD_FORCE_AUTOHINT : 0);
   const auto& bytes = data_->bytes();
   FT_Face& face = face_->face;
-  if (const FT_Error error = FT_New_Memory_Face(LibraryOf(library), bytes.data(),
-                                                static_cast<FT_Long>(bytes.size()), 0, &face)) {
+  if (const FT_Error error =
+          FT_New_Memory_Face(LibraryOf(library), bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face)) {
     delete face_;
     throw std::runtime_error(FreeTypeError(("cannot open font " + data_->path().string()).c_str(), error));
   }

@@ -88,8 +88,8 @@ std::vector<std::string> wrapLines(const Font& font, std::string_view text, int 
 TextBlockSize MeasureLines(const Font& font, const std::vector<std::string>& lines) {
   TextBlockSize size;
   for (const auto& line : lines) size.width = std::max(size.width, font.textWidth(line));
-  size.height = static_cast<int>(std::min<std::int64_t>(
-      static_cast<std::int64_t>(lines.size()) * font.height(), INT32_MAX));
+  size.height =
+      static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(lines.size()) * font.height(), INT32_MAX));
   return size;
 }
 

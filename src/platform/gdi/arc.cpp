@@ -19,9 +19,9 @@ namespace auralith::platform::raster {
 
 namespace {
 
-using std::int64_t;
 using detail::EllipseOutline;
 using detail::Int128;
+using std::int64_t;
 
 struct Vec {
   int64_t x = 0, y = 0;  // screen coordinates: y grows downwards
@@ -82,9 +82,7 @@ struct Run {
 // first, last) for the runs that may show, and eachRun(part, first, last, f)
 // to visit runs first..last in order.
 
-Vec PointOf(const Run& r, int64_t i, int64_t cx, int64_t cy) {
-  return Vec{r.x + r.dx * i - cx, r.y - cy};
-}
+Vec PointOf(const Run& r, int64_t i, int64_t cx, int64_t cy) { return Vec{r.x + r.dx * i - cx, r.y - cy}; }
 
 // The first place at or past the ray, or the start of the walk.
 template <class Walk>
@@ -328,8 +326,8 @@ void PaintArc(IndexedSurface& s, const Walk& w, Place first, Place stop, Painter
 
 }  // namespace
 
-void Arc(IndexedSurface& s, int left, int top, int right, int bottom, int xStart, int yStart,
-         int xEnd, int yEnd, Ink ink) {
+void Arc(IndexedSurface& s, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd,
+         Ink ink) {
   const int64_t l = std::min(left, right), r = std::max(left, right);
   const int64_t t = std::min(top, bottom), b = std::max(top, bottom);
   if (l == r || t == b || s.width() <= 0 || s.height() <= 0) return;

@@ -10,8 +10,7 @@
 
 namespace auralith::platform::raster {
 
-void BitBlt(IndexedSurface& dst, int x, int y, int w, int h, const IndexedSurface& src, int xs,
-            int ys, Rop rop) {
+void BitBlt(IndexedSurface& dst, int x, int y, int w, int h, const IndexedSurface& src, int xs, int ys, Rop rop) {
   if (w <= 0 || h <= 0) return;
   using std::int64_t;
   // Offsets (i, j) inside the block whose cell exists on both surfaces.

@@ -13,14 +13,13 @@ namespace auralith::platform::raster {
 
 namespace {
 
-using std::int64_t;
 using detail::EllipseOutline;
 using detail::PaintRowSpan;
+using std::int64_t;
 
 // Grid rows Y in [lo, hi] whose screen row (centre2 ± Y) / 2 lies on a surface
 // `height` rows tall; false when there are none.
-bool VisibleQuadrantRows(const EllipseOutline& o, int64_t centre2, int64_t height, int64_t& lo,
-                         int64_t& hi) {
+bool VisibleQuadrantRows(const EllipseOutline& o, int64_t centre2, int64_t height, int64_t& lo, int64_t& hi) {
   const int64_t lastRow2 = 2 * (height - 1);
   lo = std::numeric_limits<int64_t>::max();
   hi = std::numeric_limits<int64_t>::min();

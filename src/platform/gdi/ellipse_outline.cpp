@@ -7,8 +7,7 @@
 
 namespace auralith::platform::raster::detail {
 
-EllipseOutline::EllipseOutline(std::int64_t left, std::int64_t top, std::int64_t right,
-                               std::int64_t bottom)
+EllipseOutline::EllipseOutline(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
     : a_(right - left - 1),
       b_(bottom - top - 1),
       x0_(a_ & 1),
@@ -25,8 +24,7 @@ std::int64_t EllipseOutline::root(std::int64_t z) const {
   const std::uint64_t rest = b * b - zz * zz;
   const UInt128 bb = static_cast<UInt128>(b) * b;
   const UInt128 limit = static_cast<UInt128>(a * a) * rest;
-  const double estimate =
-      static_cast<double>(a) * std::sqrt(static_cast<double>(rest)) / static_cast<double>(b);
+  const double estimate = static_cast<double>(a) * std::sqrt(static_cast<double>(rest)) / static_cast<double>(b);
   std::uint64_t u = estimate <= 0.0 ? 0 : std::min(a, static_cast<std::uint64_t>(estimate));
   while (u > 0 && static_cast<UInt128>(u * u) * bb > limit) --u;
   while (u < a && static_cast<UInt128>((u + 1) * (u + 1)) * bb <= limit) ++u;

@@ -14,8 +14,7 @@ Cell CellForColour(ColorRef colour) {
   long bestDistance = LONG_MAX;
   for (int n = 0; n < 16; ++n) {
     const Rgb f = kFixedColours[n];
-    const long d = (r - f.red) * (r - f.red) + (g - f.green) * (g - f.green) +
-                   (b - f.blue) * (b - f.blue);
+    const long d = (r - f.red) * (r - f.red) + (g - f.green) * (g - f.green) + (b - f.blue) * (b - f.blue);
     if (d < bestDistance) {
       bestDistance = d;
       best = n;
@@ -124,8 +123,7 @@ unsigned Gdi::RealizePalette(Hdc dc) {
   return p.numEntries;
 }
 
-bool Gdi::AnimatePalette(Handle palette, unsigned start, unsigned count,
-                         const PaletteEntry* entries) {
+bool Gdi::AnimatePalette(Handle palette, unsigned start, unsigned count, const PaletteEntry* entries) {
   Object* o = find(palette);
   if (o == nullptr || o->kind != Kind::Palette || entries == nullptr) return false;
   if (animateObserver_) animateObserver_(start, count, entries);
@@ -157,8 +155,8 @@ const LogPalette* Gdi::paletteData(Handle palette) const {
 }
 
 std::size_t Gdi::liveObjectCount() const {
-  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(),
-                                                [](const auto& kv) { return !kv.second.stock; }));
+  return static_cast<std::size_t>(
+      std::count_if(objects_.begin(), objects_.end(), [](const auto& kv) { return !kv.second.stock; }));
 }
 
 std::size_t Gdi::livePenCount() const {
@@ -208,8 +206,7 @@ bool Gdi::Ellipse(Hdc dc, int left, int top, int right, int bottom) {
   return true;
 }
 
-bool Gdi::Arc(Hdc dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
-              int yEnd) {
+bool Gdi::Arc(Hdc dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
   if (dc == nullptr || dc->surface == nullptr) return false;
   raster::Arc(*dc->surface, left, top, right, bottom, xStart, yStart, xEnd, yEnd, inkFor(*dc));
   return true;
@@ -221,10 +218,8 @@ ColorRef Gdi::SetPixel(Hdc dc, int x, int y, ColorRef colour) {
   return colour;
 }
 
-bool Gdi::BitBlt(Hdc dest, int x, int y, int width, int height, Hdc src, int xSrc, int ySrc,
-                 std::uint32_t rop) {
-  if (dest == nullptr || src == nullptr || dest->surface == nullptr || src->surface == nullptr)
-    return false;
+bool Gdi::BitBlt(Hdc dest, int x, int y, int width, int height, Hdc src, int xSrc, int ySrc, std::uint32_t rop) {
+  if (dest == nullptr || src == nullptr || dest->surface == nullptr || src->surface == nullptr) return false;
   raster::Rop r;
   if (rop == SRCCOPY) r = raster::Rop::SrcCopy;
   else if (rop == SRCINVERT) r = raster::Rop::SrcInvert;

@@ -103,11 +103,9 @@ class Gdi {
   void MoveTo(Hdc dc, int x, int y);
   bool LineTo(Hdc dc, int x, int y);
   bool Ellipse(Hdc dc, int left, int top, int right, int bottom);
-  bool Arc(Hdc dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
-           int yEnd);
+  bool Arc(Hdc dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
   ColorRef SetPixel(Hdc dc, int x, int y, ColorRef colour);
-  bool BitBlt(Hdc dest, int x, int y, int width, int height, Hdc src, int xSrc, int ySrc,
-              std::uint32_t rop);
+  bool BitBlt(Hdc dest, int x, int y, int width, int height, Hdc src, int xSrc, int ySrc, std::uint32_t rop);
 
   // Sees every AnimatePalette call (the recorder's trace).
   using AnimateObserver = std::function<void(unsigned start, unsigned count, const PaletteEntry* entries)>;

@@ -49,8 +49,7 @@ void VisibleSteps(int64_t start, int sign, int64_t size, int64_t& lo, int64_t& h
 }
 
 template <class Painter>
-void WalkLine(IndexedSurface& s, int64_t x0, int64_t y0, int64_t dx, int64_t dy, int64_t count,
-              Painter paint) {
+void WalkLine(IndexedSurface& s, int64_t x0, int64_t y0, int64_t dx, int64_t dy, int64_t count, Painter paint) {
   const bool left = dx < 0;
   const bool up = dy < 0;
   const bool xMajor = Abs(dx) >= Abs(dy);

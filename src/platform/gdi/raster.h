@@ -38,14 +38,13 @@ void Ellipse(IndexedSurface& s, int left, int top, int right, int bottom, Ink in
 
 // Counter-clockwise part of the same outline, from the ray centre->start to the
 // ray centre->end; the last point is not painted.
-void Arc(IndexedSurface& s, int left, int top, int right, int bottom, int xStart, int yStart,
-         int xEnd, int yEnd, Ink ink);
+void Arc(IndexedSurface& s, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd,
+         Ink ink);
 
 enum class Rop { SrcCopy, SrcInvert };
 
 // Copies a w x h block from (xs, ys) of `src` onto (x, y) of `dst`, which may be
 // the same surface (overlap is handled as if the source were read first).
-void BitBlt(IndexedSurface& dst, int x, int y, int w, int h, const IndexedSurface& src, int xs,
-            int ys, Rop rop);
+void BitBlt(IndexedSurface& dst, int x, int y, int w, int h, const IndexedSurface& src, int xs, int ys, Rop rop);
 
 }  // namespace auralith::platform::raster

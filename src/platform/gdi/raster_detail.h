@@ -44,8 +44,7 @@ void WithPainter(Ink ink, Body&& body) {
 
 // Paints the visible part of row y from column x0 to x1 (inclusive, any order).
 template <class Painter>
-void PaintRowSpan(IndexedSurface& s, std::int64_t y, std::int64_t x0, std::int64_t x1,
-                  Painter paint) {
+void PaintRowSpan(IndexedSurface& s, std::int64_t y, std::int64_t x0, std::int64_t x1, Painter paint) {
   if (y < 0 || y >= s.height()) return;
   if (x0 > x1) std::swap(x0, x1);
   x0 = std::max<std::int64_t>(x0, 0);
@@ -58,8 +57,7 @@ void PaintRowSpan(IndexedSurface& s, std::int64_t y, std::int64_t x0, std::int64
 
 // Paints the visible part of column x from row y0 to y1 (inclusive, any order).
 template <class Painter>
-void PaintColumnSpan(IndexedSurface& s, std::int64_t x, std::int64_t y0, std::int64_t y1,
-                     Painter paint) {
+void PaintColumnSpan(IndexedSurface& s, std::int64_t x, std::int64_t y0, std::int64_t y1, Painter paint) {
   if (x < 0 || x >= s.width()) return;
   if (y0 > y1) std::swap(y0, y1);
   y0 = std::max<std::int64_t>(y0, 0);

@@ -18,8 +18,7 @@ namespace auralith::platform::ini {
 
 // The value of `key` in `section`, blanks around it trimmed, quotes still on;
 // nothing when the section or key is missing.
-std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
-                                          std::string_view key);
+std::optional<std::string_view> FindValue(std::string_view text, std::string_view section, std::string_view key);
 
 // `value` without one matching pair of '...' or "..." around it, cut at a NUL
 // byte so it reads the same as a C string.

@@ -48,9 +48,8 @@ int Profile::GetPrivateProfileInt(std::string_view section, std::string_view key
   return value ? ini::ParseInt(*value) : defaultValue;
 }
 
-int Profile::GetPrivateProfileString(std::string_view section, std::string_view key,
-                                     std::string_view defaultValue, char* buffer, int size,
-                                     std::string_view fileName) const {
+int Profile::GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                     char* buffer, int size, std::string_view fileName) const {
   if (buffer == nullptr || size <= 0) return 0;
   const std::optional<std::string> value = LookUp(pathOf(fileName), section, key);
   const std::string_view text = value ? std::string_view(*value) : CleanDefault(defaultValue);

@@ -40,14 +40,12 @@ class Profile {
   // Copies at most size - 1 characters of the value (or of the default, trailing
   // blanks trimmed, when the key is missing) into `buffer` and terminates it;
   // returns the number copied. With size <= 0 nothing is written and 0 returned.
-  int GetPrivateProfileString(std::string_view section, std::string_view key,
-                              std::string_view defaultValue, char* buffer, int size,
-                              std::string_view fileName) const;
+  int GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                              char* buffer, int size, std::string_view fileName) const;
 
   // Convenience form of the above without a buffer limit.
   std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                      std::string_view defaultValue,
-                                      std::string_view fileName) const;
+                                      std::string_view defaultValue, std::string_view fileName) const;
 
   // Whether the key's value, exactly as the file spells it, passes `check`: the
   // readers above take quotes and blanks off and cut at their limit, this hands
@@ -62,8 +60,8 @@ class Profile {
   // needed. Returns false when the file could not be written; the old file is then
   // untouched. A value with a line break or NUL, which would smuggle in lines of
   // its own, is refused the same way, as are names that could not be read back.
-  bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                                 std::string_view value, std::string_view fileName) const;
+  bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                                 std::string_view fileName) const;
 
  private:
   std::filesystem::path directory_;

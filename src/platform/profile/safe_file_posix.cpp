@@ -140,7 +140,9 @@ bool EnsureDirectory(const std::filesystem::path& directory) {
 
 std::filesystem::path LockPathFor(const std::filesystem::path& target) { return HiddenSibling(target, ".lock"); }
 
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) { return HiddenSibling(target, ".tmp"); }
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
+  return HiddenSibling(target, ".tmp");
+}
 
 bool EditFile(const std::filesystem::path& target, const std::function<std::string(std::string_view)>& edit) {
   // Held until `lock` closes, after the rename, so the whole read-modify-write is one step.

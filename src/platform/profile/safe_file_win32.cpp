@@ -110,12 +110,14 @@ bool EnsureDirectory(const std::filesystem::path& directory) {
 
 std::filesystem::path LockPathFor(const std::filesystem::path& target) { return HiddenSibling(target, ".lock"); }
 
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) { return HiddenSibling(target, ".tmp"); }
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
+  return HiddenSibling(target, ".tmp");
+}
 
 bool EditFile(const std::filesystem::path& target, const std::function<std::string(std::string_view)>& edit) {
   UniqueHandle lock(CreateFileW(LockPathFor(target).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_HIDDEN, nullptr));
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN,
+                                nullptr));
   if (!lock.valid()) return false;
   OVERLAPPED whole{};
   // Held until `lock` closes, after the replace, so the read-modify-write is one step.

@@ -24,8 +24,7 @@ int Application::ShowCursor(bool show) {
   return cursorCount_;
 }
 
-bool Application::SystemParametersInfo(unsigned action, unsigned uiParam, void* /*pvParam*/,
-                                       unsigned /*winIni*/) {
+bool Application::SystemParametersInfo(unsigned action, unsigned uiParam, void* /*pvParam*/, unsigned /*winIni*/) {
   if (action != SPI_SETSCREENSAVEACTIVE) return false;
   platform_.backend().setDesktopScreenSaverEnabled(uiParam != 0);
   return true;

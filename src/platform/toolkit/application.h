@@ -62,12 +62,16 @@ class Application {
   void runLoop(const std::function<bool()>& done);
   void run() { runLoop({}); }
   // Input to be handled again, before anything new, as if it had just come.
-  void replayInput(const std::vector<InputEvent>& events) { replay_.insert(replay_.begin(), events.begin(), events.end()); }
+  void replayInput(const std::vector<InputEvent>& events) {
+    replay_.insert(replay_.begin(), events.begin(), events.end());
+  }
 
   // The icons message boxes show (the program's own pictures, wired at start).
   using IconProvider = std::function<const IndexedSurface*(MessageIcon)>;
   void setIconProvider(IconProvider p) { iconProvider_ = std::move(p); }
-  const IndexedSurface* messageIcon(MessageIcon icon) const { return iconProvider_ ? iconProvider_(icon) : nullptr; }
+  const IndexedSurface* messageIcon(MessageIcon icon) const {
+    return iconProvider_ ? iconProvider_(icon) : nullptr;
+  }
   // Sees every message box as it opens (tests read what it says).
   using MessageBoxObserver = std::function<void(const std::string& text, MessageIcon, const std::string& title)>;
   void setMessageBoxObserver(MessageBoxObserver o) { messageBoxObserver_ = std::move(o); }

@@ -29,9 +29,7 @@ void Control::ZOrder() {
   form_.controlChanged(*this);
 }
 
-int Control::toPixels(int v) const {
-  return parent_ != nullptr ? parent_->childToPixels(v) : form_.fromScale(v);
-}
+int Control::toPixels(int v) const { return parent_ != nullptr ? parent_->childToPixels(v) : form_.fromScale(v); }
 int Control::fromPixels(int v) const {
   return parent_ != nullptr ? parent_->childFromPixels(v) : form_.toScale(v);
 }

@@ -380,7 +380,8 @@ void TextBox::render(IndexedSurface& cells) {
   sunkenEdge(cells);
   const platform::Font& f = font();
   // The text starts three pixels inside the sunken edge, as the old boxes had it.
-  const PixelRect inner{kTextInset, 2, std::max(0, cells.width() - 2 * kTextInset), std::max(0, cells.height() - 4)};
+  const PixelRect inner{kTextInset, 2, std::max(0, cells.width() - 2 * kTextInset),
+                        std::max(0, cells.height() - 4)};
   const int y = 2 + std::max(0, (inner.height - f.height()) / 2);
   const Cell colour = Enabled() ? ForeColor() : FixedColour(8);
   // A password shows one round dot per character, with room between them:

@@ -27,8 +27,7 @@ void DrawingMethods::Line(int x1, int y1, int x2, int y2, Cell colour) {
     const int o = w - (drawWidth_ - 1) / 2;
     if (std::abs(px2 - px1) >= std::abs(py2 - py1))
       WindowLine(*dc.surface, modeOf(dc), px1, py1 + o, px2, py2 + o, colour);
-    else
-      WindowLine(*dc.surface, modeOf(dc), px1 + o, py1, px2 + o, py2, colour);
+    else WindowLine(*dc.surface, modeOf(dc), px1 + o, py1, px2 + o, py2, colour);
   }
   dc.x = px2;
   dc.y = py2;
@@ -41,7 +40,8 @@ void DrawingMethods::LineRel(int dx, int dy, Cell colour) {
 
 void DrawingMethods::Box(int x1, int y1, int x2, int y2, Cell colour) {
   DeviceContext& dc = drawingDc();
-  WindowBox(*dc.surface, modeOf(dc), unitsToPixels(x1), unitsToPixels(y1), unitsToPixels(x2), unitsToPixels(y2), colour);
+  WindowBox(*dc.surface, modeOf(dc), unitsToPixels(x1), unitsToPixels(y1), unitsToPixels(x2), unitsToPixels(y2),
+            colour);
   dc.x = unitsToPixels(x2);
   dc.y = unitsToPixels(y2);
 }
@@ -66,8 +66,12 @@ void DrawingMethods::Print(std::string_view text) {
   dc.y = y;
 }
 
-int DrawingMethods::TextWidth(std::string_view text) { return pixelsToUnits(MeasureText(drawingFont(), text).width); }
-int DrawingMethods::TextHeight(std::string_view text) { return pixelsToUnits(MeasureText(drawingFont(), text).height); }
+int DrawingMethods::TextWidth(std::string_view text) {
+  return pixelsToUnits(MeasureText(drawingFont(), text).width);
+}
+int DrawingMethods::TextHeight(std::string_view text) {
+  return pixelsToUnits(MeasureText(drawingFont(), text).height);
+}
 int DrawingMethods::CurrentX() { return pixelsToUnits(drawingDc().x); }
 int DrawingMethods::CurrentY() { return pixelsToUnits(drawingDc().y); }
 void DrawingMethods::SetCurrentX(int v) { drawingDc().x = unitsToPixels(v); }

@@ -159,7 +159,8 @@ void Form::registerControl(Control* c, Control* parent) {
     const PixelRect client = clientRect();
     canvas_.resize(client.width, client.height);
     for (int y = 0; y < client.height && y < window_.cells.height(); ++y)
-      std::copy(window_.cells.row(y), window_.cells.row(y) + std::min(client.width, window_.cells.width()), canvas_.row(y));
+      std::copy(window_.cells.row(y), window_.cells.row(y) + std::min(client.width, window_.cells.width()),
+                canvas_.row(y));
   }
   allControls_.push_back(c);
   if (parent == nullptr) controls_.push_back(c);

@@ -133,7 +133,7 @@ class Form : public DrawingMethods {
   void registerControl(Control* c, Control* parent);
   void unregisterControl(Control* c);
   void raiseControl(Control* c);
-  void controlChanged(const Control& c);  // its area must be recomposed
+  void controlChanged(const Control& c);           // its area must be recomposed
   PixelRect absoluteRect(const Control& c) const;  // in window pixels
   PixelRect clipRectOf(const Control& c) const;    // visible part, window pixels
   // Pointer input (MouseMove, MouseDown or MouseUp) arriving at window pixel (x, y).
@@ -164,7 +164,6 @@ class Form : public DrawingMethods {
   Cell drawingForeColor() const override { return foreColor_; }
 
  private:
-
   Application& app_;
   ScreenWindow window_;
   IndexedSurface canvas_;  // the client drawing when it is not the window itself

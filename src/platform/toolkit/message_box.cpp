@@ -11,10 +11,14 @@ namespace auralith::platform {
 
 MessageIcon IconOf(int flags) {
   switch (flags & 0x70) {
-    case vbCritical: return MessageIcon::Stop;
-    case vbExclamation: return MessageIcon::Exclamation;
-    case vbInformation: return MessageIcon::Information;
-    default: return MessageIcon::None;
+    case vbCritical:
+      return MessageIcon::Stop;
+    case vbExclamation:
+      return MessageIcon::Exclamation;
+    case vbInformation:
+      return MessageIcon::Information;
+    default:
+      return MessageIcon::None;
   }
 }
 

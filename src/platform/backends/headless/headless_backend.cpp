@@ -66,15 +66,13 @@ void HeadlessBackend::waitForEvent(std::int64_t untilMicros) {
   sleepMicros(target - now_);
 }
 
-void HeadlessBackend::present(const IndexedSurface& screen, const ColourTable& colours,
-                              bool paletteChanged) {
+void HeadlessBackend::present(const IndexedSurface& screen, const ColourTable& colours, bool paletteChanged) {
   ++presents_;
   if (paletteChanged) ++palettePresents_;
   if (observer_) observer_(screen, colours, now_);
 }
 
-std::vector<std::uint32_t> HeadlessBackend::Capture(const IndexedSurface& screen,
-                                                    const ColourTable& colours) {
+std::vector<std::uint32_t> HeadlessBackend::Capture(const IndexedSurface& screen, const ColourTable& colours) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(screen.width()) *
                                     static_cast<std::size_t>(screen.height()));
   if (!pixels.empty()) ConvertAll(screen, colours, pixels.data());

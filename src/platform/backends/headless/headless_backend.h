@@ -46,8 +46,7 @@ class HeadlessBackend final : public Backend {
   const ScreenWindow* activeWindow() const { return activeWindow_; }
   bool cursorVisible() const { return cursorVisible_; }
   bool desktopScreenSaverEnabled() const { return desktopSaverEnabled_; }
-  void present(const IndexedSurface& screen, const ColourTable& colours,
-               bool paletteChanged) override;
+  void present(const IndexedSurface& screen, const ColourTable& colours, bool paletteChanged) override;
 
   // Scripted input: `event` becomes pending once virtual time reaches `atMicros`.
   void schedule(std::int64_t atMicros, InputEvent event);

@@ -11,38 +11,38 @@
 namespace auralith::platform::sdl {
 
 // X(name, type) for every function the painters call.
-#define AURALITH_GL_FUNCTIONS(X)                                    \
-  X(GetError, decltype(&glGetError))                                \
-  X(GetString, decltype(&glGetString))                              \
-  X(GetIntegerv, decltype(&glGetIntegerv))                          \
-  X(GenTextures, decltype(&glGenTextures))                          \
-  X(DeleteTextures, decltype(&glDeleteTextures))                    \
-  X(BindTexture, decltype(&glBindTexture))                          \
-  X(TexParameteri, decltype(&glTexParameteri))                      \
-  X(TexImage2D, decltype(&glTexImage2D))                            \
-  X(TexSubImage2D, decltype(&glTexSubImage2D))                      \
-  X(PixelStorei, decltype(&glPixelStorei))                          \
-  X(Viewport, decltype(&glViewport))                                \
-  X(Disable, decltype(&glDisable))                                  \
-  X(DrawArrays, decltype(&glDrawArrays))                            \
-  X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                          \
-  X(CreateShader, PFNGLCREATESHADERPROC)                            \
-  X(ShaderSource, PFNGLSHADERSOURCEPROC)                            \
-  X(CompileShader, PFNGLCOMPILESHADERPROC)                          \
-  X(GetShaderiv, PFNGLGETSHADERIVPROC)                              \
-  X(GetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                    \
-  X(DeleteShader, PFNGLDELETESHADERPROC)                            \
-  X(CreateProgram, PFNGLCREATEPROGRAMPROC)                          \
-  X(AttachShader, PFNGLATTACHSHADERPROC)                            \
-  X(BindAttribLocation, PFNGLBINDATTRIBLOCATIONPROC)                \
-  X(LinkProgram, PFNGLLINKPROGRAMPROC)                              \
-  X(GetProgramiv, PFNGLGETPROGRAMIVPROC)                            \
-  X(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                  \
-  X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                          \
-  X(UseProgram, PFNGLUSEPROGRAMPROC)                                \
-  X(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                \
-  X(Uniform1i, PFNGLUNIFORM1IPROC)                                  \
-  X(VertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)              \
+#define AURALITH_GL_FUNCTIONS(X)                       \
+  X(GetError, decltype(&glGetError))                   \
+  X(GetString, decltype(&glGetString))                 \
+  X(GetIntegerv, decltype(&glGetIntegerv))             \
+  X(GenTextures, decltype(&glGenTextures))             \
+  X(DeleteTextures, decltype(&glDeleteTextures))       \
+  X(BindTexture, decltype(&glBindTexture))             \
+  X(TexParameteri, decltype(&glTexParameteri))         \
+  X(TexImage2D, decltype(&glTexImage2D))               \
+  X(TexSubImage2D, decltype(&glTexSubImage2D))         \
+  X(PixelStorei, decltype(&glPixelStorei))             \
+  X(Viewport, decltype(&glViewport))                   \
+  X(Disable, decltype(&glDisable))                     \
+  X(DrawArrays, decltype(&glDrawArrays))               \
+  X(ActiveTexture, PFNGLACTIVETEXTUREPROC)             \
+  X(CreateShader, PFNGLCREATESHADERPROC)               \
+  X(ShaderSource, PFNGLSHADERSOURCEPROC)               \
+  X(CompileShader, PFNGLCOMPILESHADERPROC)             \
+  X(GetShaderiv, PFNGLGETSHADERIVPROC)                 \
+  X(GetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)       \
+  X(DeleteShader, PFNGLDELETESHADERPROC)               \
+  X(CreateProgram, PFNGLCREATEPROGRAMPROC)             \
+  X(AttachShader, PFNGLATTACHSHADERPROC)               \
+  X(BindAttribLocation, PFNGLBINDATTRIBLOCATIONPROC)   \
+  X(LinkProgram, PFNGLLINKPROGRAMPROC)                 \
+  X(GetProgramiv, PFNGLGETPROGRAMIVPROC)               \
+  X(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)     \
+  X(DeleteProgram, PFNGLDELETEPROGRAMPROC)             \
+  X(UseProgram, PFNGLUSEPROGRAMPROC)                   \
+  X(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)   \
+  X(Uniform1i, PFNGLUNIFORM1IPROC)                     \
+  X(VertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC) \
   X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)
 
 struct GlApi {

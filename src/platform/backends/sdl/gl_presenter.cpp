@@ -94,7 +94,8 @@ bool GlPresenter::build(std::string& why) {
   if (!gl_.load(why)) return false;
   const auto* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
-  description_ = std::string(renderer != nullptr ? renderer : "?") + ", OpenGL " + (version != nullptr ? version : "?");
+  description_ =
+      std::string(renderer != nullptr ? renderer : "?") + ", OpenGL " + (version != nullptr ? version : "?");
   if (renderer != nullptr) {
     for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"}) {
       if (std::strstr(renderer, name) != nullptr) softwareRasterizer_ = true;

@@ -22,8 +22,7 @@ class GlPresenter {
  public:
   // Makes the context on `window`, which was created with SDL_WINDOW_OPENGL.
   // Null, with the cause in `why`, when the driver lacks what the look-up needs.
-  static std::unique_ptr<GlPresenter> create(SDL_Window* window, PresentationCounters& counters,
-                                             std::string& why);
+  static std::unique_ptr<GlPresenter> create(SDL_Window* window, PresentationCounters& counters, std::string& why);
   ~GlPresenter();
   GlPresenter(const GlPresenter&) = delete;
   GlPresenter& operator=(const GlPresenter&) = delete;

@@ -26,8 +26,8 @@ std::string DescribeDisplayPresentation() {
   try {
     sdl::Presentation presentation(sdl::PresentationModeNamed(std::getenv("AURALITH_PRESENTATION")));
     auto open = [&] {
-      return sdl::WindowPtr(SDL_CreateWindow("Auralith", 0, 0, 16, 16,
-                                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | presentation.windowFlags()));
+      return sdl::WindowPtr(SDL_CreateWindow(
+          "Auralith", 0, 0, 16, 16, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | presentation.windowFlags()));
     };
     sdl::WindowPtr window = open();
     std::unique_ptr<sdl::WindowPainter> painter = window ? presentation.painterFor(window.get()) : nullptr;

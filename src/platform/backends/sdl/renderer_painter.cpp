@@ -15,7 +15,8 @@ RendererPainter::RendererPainter(SDL_Window* window, PresentationCounters& count
     renderer_.reset(SDL_CreateRenderer(window_, -1, flags));
     if (!renderer_) continue;
     SDL_RendererInfo info{};
-    softwareRenderer_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    softwareRenderer_ =
+        SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return;
   }
   fail("cannot create a renderer for a window");
@@ -104,7 +105,8 @@ void RendererPainter::draw() {
 
 std::string RendererPainter::name() const {
   SDL_RendererInfo info{};
-  const char* renderer = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr ? info.name : "?";
+  const char* renderer =
+      SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr ? info.name : "?";
   return std::string("cpu conversion (") + renderer + ")";
 }
 

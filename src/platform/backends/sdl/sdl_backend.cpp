@@ -65,9 +65,10 @@ class VideoSession {
     const bool invisible = name == "offscreen" || name == "dummy" || name == "evdev";
     if (invisible && (requested == nullptr || name != requested)) {
       SDL_Quit();
-      throw std::runtime_error("display: cannot open the display: none found (DISPLAY or "
-                               "WAYLAND_DISPLAY not usable), only SDL's invisible '" + name +
-                               "' driver started");
+      throw std::runtime_error(
+          "display: cannot open the display: none found (DISPLAY or "
+          "WAYLAND_DISPLAY not usable), only SDL's invisible '" +
+          name + "' driver started");
     }
   }
   ~VideoSession() {
@@ -447,8 +448,7 @@ DisplayInfo SdlBackend::displayInfo() const {
 int SdlBackend::uiScale() const { return impl_->scale; }
 
 std::int64_t SdlBackend::nowMicros() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                               impl_->start)
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - impl_->start)
       .count();
 }
 
@@ -598,7 +598,9 @@ bool SdlBackend::presentsOnGpu() const {
   return !shown.empty() && shown.back()->onGpu();
 }
 
-const sdl::PresentationCounters& SdlBackend::presentationCounters() const { return impl_->presentation.counters(); }
+const sdl::PresentationCounters& SdlBackend::presentationCounters() const {
+  return impl_->presentation.counters();
+}
 
 std::string SdlBackend::gpuUnavailable() const { return impl_->presentation.gpuUnavailable(); }
 

@@ -13,7 +13,8 @@ const char* titleFor(const ScreenWindow& w) { return w.title.empty() ? "Auralith
 
 }  // namespace
 
-ShownWindow::ShownWindow(const ScreenWindow& source, const SDL_Rect& primary, int uiScale, Presentation& presentation)
+ShownWindow::ShownWindow(const ScreenWindow& source, const SDL_Rect& primary, int uiScale,
+                         Presentation& presentation)
     : source_(&source), primary_(primary), uiScale_(std::max(1, uiScale)), presentation_(presentation) {
   rect_ = source.rect;
   scale_ = scaleFor(source);
@@ -61,9 +62,7 @@ void ShownWindow::createWindow(const char* title) {
   id_ = SDL_GetWindowID(window_.get());
 }
 
-bool ShownWindow::fullScreen() const {
-  return native_ && rect_ == PixelRect{0, 0, primary_.w, primary_.h};
-}
+bool ShownWindow::fullScreen() const { return native_ && rect_ == PixelRect{0, 0, primary_.w, primary_.h}; }
 
 // A picture larger than the GPU path's largest texture goes the CPU way.
 void ShownWindow::fitPainter(int width, int height) {

@@ -143,8 +143,9 @@ std::string DescribeWaylandSession() {
   line += globals.has("zwp_keyboard_shortcuts_inhibit_manager_v1")
               ? ", asks for every key while it runs (keyboard-shortcuts-inhibit)"
               : ", cannot keep keys from the compositor's bindings (no keyboard-shortcuts-inhibit)";
-  line += "; the compositor stacks the windows: the prompt draws inside the saver, each dialog is one "
-          "fixed-size window the compositor places, its own dialogs drawn inside it";
+  line +=
+      "; the compositor stacks the windows: the prompt draws inside the saver, each dialog is one "
+      "fixed-size window the compositor places, its own dialogs drawn inside it";
   return line;
 }
 
@@ -160,7 +161,8 @@ void PinWindowSize(SDL_Window* window, int width, int height) {
   SDL_GetWindowMaximumSize(window, &maxW, &maxH);
   if (minW == width && minH == height && maxW == width && maxH == height) return;
   // SDL refuses a minimum above the maximum: widen the room first.
-  SDL_SetWindowMaximumSize(window, std::max(width, maxW > 0 ? maxW : width), std::max(height, maxH > 0 ? maxH : height));
+  SDL_SetWindowMaximumSize(window, std::max(width, maxW > 0 ? maxW : width),
+                           std::max(height, maxH > 0 ? maxH : height));
   SDL_SetWindowMinimumSize(window, width, height);
   SDL_SetWindowMaximumSize(window, width, height);
 }

@@ -10,7 +10,9 @@ namespace {
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // A window's box in display pixels.
-PixelRect screenBox(const PixelRect& r, int scale) { return {r.x * scale, r.y * scale, r.width * scale, r.height * scale}; }
+PixelRect screenBox(const PixelRect& r, int scale) {
+  return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+}
 
 bool inside(const PixelRect& inner, const PixelRect& outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
@@ -19,7 +21,8 @@ bool inside(const PixelRect& inner, const PixelRect& outer) {
 
 }  // namespace
 
-const std::vector<ScreenWindow*>& WaylandToplevels::follow(const std::vector<ScreenWindow*>& bottomToTop, int uiScale) {
+const std::vector<ScreenWindow*>& WaylandToplevels::follow(const std::vector<ScreenWindow*>& bottomToTop,
+                                                           int uiScale) {
   uiScale_ = std::max(1, uiScale);
   // Which visible windows make up which toplevel now.
   std::vector<std::vector<Member>> groups;
@@ -117,7 +120,8 @@ void WaylandToplevels::compose(Toplevel& t, int top, int bottom) const {
           std::clamp(floorDiv((rootX + x * r.scale) - m.rect.x * m.scale, m.scale), 0, m.rect.width - 1);
     }
     for (int y = upper; y <= lower; ++y) {
-      const int cy = std::clamp(floorDiv((rootY + y * r.scale) - m.rect.y * m.scale, m.scale), 0, m.rect.height - 1);
+      const int cy =
+          std::clamp(floorDiv((rootY + y * r.scale) - m.rect.y * m.scale, m.scale), 0, m.rect.height - 1);
       const Cell* from = cells.row(cy);
       Cell* to = out.row(y) + x0;
       for (std::size_t k = 0; k < columns.size(); ++k) to[k] = from[columns[k]];

@@ -17,13 +17,13 @@ namespace auralith::platform::sdl {
 // What presentation has cost since the backend opened, for tests and
 // benchmarks: bytes handed to the driver and pixels converted on the CPU.
 struct PresentationCounters {
-  std::uint64_t paletteBytes = 0;   // palette uploads (GPU path)
-  std::uint64_t cellBytes = 0;      // cell rows uploaded (GPU path)
-  std::uint64_t pixelBytes = 0;     // converted pixel rows handed to a renderer (CPU path)
+  std::uint64_t paletteBytes = 0;  // palette uploads (GPU path)
+  std::uint64_t cellBytes = 0;     // cell rows uploaded (GPU path)
+  std::uint64_t pixelBytes = 0;    // converted pixel rows handed to a renderer (CPU path)
   std::uint64_t convertedPixels = 0;
-  std::uint64_t draws = 0;          // pictures put on the screen
-  std::uint64_t tilesSent = 0;      // tiles converted and sent (CPU window-surface path)
-  std::uint64_t rectanglesSent = 0; // update rectangles those tiles went out in
+  std::uint64_t draws = 0;           // pictures put on the screen
+  std::uint64_t tilesSent = 0;       // tiles converted and sent (CPU window-surface path)
+  std::uint64_t rectanglesSent = 0;  // update rectangles those tiles went out in
   std::uint64_t uploadedBytes() const { return paletteBytes + cellBytes + pixelBytes; }
 };
 

@@ -55,9 +55,7 @@ struct X11ScreenHold::X {
   Window input = 0;
   std::vector<SDL_Window*> destroyed;
 
-  bool ours(Window w) const {
-    return w == cover || std::find(windows.begin(), windows.end(), w) != windows.end();
-  }
+  bool ours(Window w) const { return w == cover || std::find(windows.begin(), windows.end(), w) != windows.end(); }
 };
 
 std::unique_ptr<X11ScreenHold> X11ScreenHold::ForWindow(SDL_Window* anyWindow) {

@@ -11,7 +11,9 @@ namespace auralith::platform {
 namespace {
 
 // The page's side of the backend. `Module.auralithPage` is made by
-// web/page.js before the program starts.
+// web/page.js before the program starts. The bodies are JavaScript, which
+// clang-format would mangle as C++.
+// clang-format off
 
 // Takes the oldest input the page's listeners queued into out[0..5] (kind, x,
 // y, button, character, shift); 0 when there is none.
@@ -76,6 +78,7 @@ EM_JS(void, auralith_page_hold_awake, (int hold), {
     page.wakeLock = null;
   }
 });
+// clang-format on
 
 double RealMicros() { return emscripten_get_now() * 1000.0; }
 

@@ -77,7 +77,8 @@ void DibCanvas::convert(const IndexedSurface& cells, const ColourTable& colours,
       const Cell* row = cells.row(y);
       for (int x = 0; x < width_; ++x) scaledRow_[static_cast<std::size_t>(x)] = colours.packed(row[x]);
       std::uint32_t* first = pixels_ + static_cast<std::ptrdiff_t>(y) * scale_ * pitch;
-      for (int x = 0; x < width_; ++x) std::fill_n(first + x * scale_, scale_, scaledRow_[static_cast<std::size_t>(x)]);
+      for (int x = 0; x < width_; ++x)
+        std::fill_n(first + x * scale_, scale_, scaledRow_[static_cast<std::size_t>(x)]);
       for (int k = 1; k < scale_; ++k) {
         std::memcpy(first + k * pitch, first, static_cast<std::size_t>(pitch) * sizeof(std::uint32_t));
       }

@@ -123,8 +123,8 @@ struct Win32Backend::Impl {
     RegisterClassOnce(kCoverClass, &WindowProcedure, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     // The other monitors go black while the saver shows: one window over the
     // whole virtual screen, just below the saver.
-    const bool moreThanPrimary = virtualScreen.left < 0 || virtualScreen.top < 0 ||
-                                 virtualScreen.right > width || virtualScreen.bottom > height;
+    const bool moreThanPrimary = virtualScreen.left < 0 || virtualScreen.top < 0 || virtualScreen.right > width ||
+                                 virtualScreen.bottom > height;
     if (moreThanPrimary) {
       cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCoverClass, L"Auralith", WS_POPUP,
                               virtualScreen.left, virtualScreen.top, virtualScreen.right - virtualScreen.left,
@@ -209,7 +209,7 @@ struct Win32Backend::Impl {
         const bool down = message == WM_LBUTTONDOWN || message == WM_MBUTTONDOWN || message == WM_RBUTTONDOWN;
         const int button = (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)   ? 1
                            : (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP) ? 2
-                                                                                      : 3;
+                                                                                    : 3;
         if (stackPoint(hwnd, lParam, x, y, window)) {
           push(down ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp, x, y, window, button);
         }

@@ -89,8 +89,8 @@ Win32PreviewBackend::Win32PreviewBackend(std::uintptr_t parent) : impl_(std::mak
   s.width = size.cx;
   s.height = size.cy;
   // No parent notification: that would wait on the settings' thread.
-  s.child = CreateWindowExW(WS_EX_NOPARENTNOTIFY, kPreviewClass, L"Auralith", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, s.width,
-                            s.height, s.parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  s.child = CreateWindowExW(WS_EX_NOPARENTNOTIFY, kPreviewClass, L"Auralith", WS_CHILD | WS_VISIBLE | WS_DISABLED,
+                            0, 0, s.width, s.height, s.parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (s.child == nullptr) throw std::runtime_error("preview: cannot create a window in " + std::to_string(parent));
   SetWindowLongPtrW(s.child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&s));
   if (!s.canvas.resize(s.width, s.height, 1)) throw std::runtime_error("preview: cannot make the picture");

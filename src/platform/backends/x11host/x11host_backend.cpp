@@ -70,7 +70,7 @@ struct X11HostBackend::Impl {
   std::uint64_t tilesSent = 0;
   std::uint64_t rectanglesSent = 0;
   std::uint64_t exposuresShown = 0;
-  int width = 0, height = 0;          // of the current run
+  int width = 0, height = 0;  // of the current run
   int imageWidth = 0, imageHeight = 0;
   int pendingWidth = 0, pendingHeight = 0;  // as the window last reported
   Visual* visual = nullptr;
@@ -115,7 +115,8 @@ struct X11HostBackend::Impl {
       image = nullptr;
       return false;
     }
-    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(imageHeight);
+    const std::size_t bytes =
+        static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(imageHeight);
     shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (shm.shmid < 0) {
       XDestroyImage(image);
@@ -166,9 +167,9 @@ struct X11HostBackend::Impl {
     ownPixels.assign(static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(imageHeight), 0);
     pixels = ownPixels.data();
     pitch = imageWidth;
-    image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                         reinterpret_cast<char*>(pixels), static_cast<unsigned>(imageWidth),
-                         static_cast<unsigned>(imageHeight), 32, imageWidth * 4);
+    image =
+        XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, reinterpret_cast<char*>(pixels),
+                     static_cast<unsigned>(imageWidth), static_cast<unsigned>(imageHeight), 32, imageWidth * 4);
     if (image == nullptr) throw std::runtime_error("display: cannot make an image for the host's window");
     if (image->bits_per_pixel != 32) {
       const int bpp = image->bits_per_pixel;
@@ -214,8 +215,8 @@ struct X11HostBackend::Impl {
       std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch + r.x;
       for (int x = 0; x < r.width; ++x) {
         const std::uint32_t p = row[x];
-        row[x] = ((p >> 16 & 0xFFu) << redShift) | ((p >> 8 & 0xFFu) << greenShift) |
-                 ((p & 0xFFu) << blueShift) | opaqueBits;
+        row[x] = ((p >> 16 & 0xFFu) << redShift) | ((p >> 8 & 0xFFu) << greenShift) | ((p & 0xFFu) << blueShift) |
+                 opaqueBits;
       }
     }
   }
@@ -248,13 +249,13 @@ X11HostBackend::X11HostBackend(unsigned long window) : impl_(std::make_unique<Im
   const int blue = ChannelShift(s.visual->blue_mask);
   if (s.visual->c_class != TrueColor || (s.depth != 24 && s.depth != 32) || red < 0 || green < 0 || blue < 0) {
     XCloseDisplay(s.display);
-    static constexpr const char* kClassNames[] = {"StaticGray", "GrayScale", "StaticColor",
+    static constexpr const char* kClassNames[] = {"StaticGray",  "GrayScale", "StaticColor",
                                                   "PseudoColor", "TrueColor", "DirectColor"};
     const int visualClass = s.visual->c_class;
     const std::string className =
         visualClass >= 0 && visualClass < 6 ? kClassNames[visualClass] : "class " + std::to_string(visualClass);
-    throw std::runtime_error("display: the host's window has a depth-" + std::to_string(s.depth) + " " + className +
-                             " visual" +
+    throw std::runtime_error("display: the host's window has a depth-" + std::to_string(s.depth) + " " +
+                             className + " visual" +
                              "; only 24- or 32-bit true colour with 8 bits per channel is supported");
   }
   s.redShift = red;
