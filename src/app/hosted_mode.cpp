@@ -39,6 +39,43 @@ std::optional<int> DigitIn(const std::string& text, int lo, int hi) {
 bool IsIgnoredFlag(std::string_view word) { return IsAnyOf(word, {"fps", "install", "mono"}); }
 bool IsIgnoredWithValue(std::string_view word) { return IsAnyOf(word, {"delay", "visual", "geometry"}); }
 
+// The value of one of our options (not --window-id) into the request; what is
+// wrong with it, or nothing.
+std::string TakeValue(const std::string& word, const std::string& value, HostedRequest& request) {
+  if (Is(word, "module")) {
+    request.module = modules::ModuleByNameOrNumber(value);
+    if (!request.module) return "bad value for " + word + ": " + value + " (0..12 or a module's name)";
+  } else if (Is(word, "metals")) {
+    request.metals = DigitIn(value, 1, 7);
+    if (!request.metals) return "bad value for " + word + ": " + value + " (1..7)";
+  } else if (Is(word, "speed")) {
+    request.speed = DigitIn(value, 0, 3);
+    if (!request.speed) return "bad value for " + word + ": " + value + " (0..3)";
+  } else if (Is(word, "display")) {
+    if (value.empty()) return "bad value for " + word + ": an empty name";
+    request.display = value;
+  }
+  return {};
+}
+
+// The window to draw into: --window-id's, else the host's variable (--root).
+std::string FindWindow(const std::optional<std::string>& windowText, const char* environmentWindow,
+                       HostedRequest& request) {
+  if (windowText) {
+    const auto id = ParseWindowId(*windowText);
+    if (!id) return "bad window id: " + *windowText;
+    request.window = *id;
+    return {};
+  }
+  const auto id = environmentWindow ? ParseWindowId(environmentWindow) : std::nullopt;
+  if (!id) {
+    return environmentWindow ? std::string("bad window id in XSCREENSAVER_WINDOW: ") + environmentWindow
+                             : std::string("--root needs the window's id in XSCREENSAVER_WINDOW");
+  }
+  request.window = *id;
+  return {};
+}
+
 }  // namespace
 
 std::optional<unsigned long> ParseWindowId(const std::string& text) {
@@ -82,35 +119,10 @@ HostedCommandLine ParseHostedCommandLine(const std::vector<std::string>& words, 
       break;
     }
     const std::string& value = words[++i];
-    if (Is(word, "window-id")) {
-      windowText = value;
-    } else if (Is(word, "module")) {
-      result.request.module = modules::ModuleByNameOrNumber(value);
-      if (!result.request.module) error = "bad value for " + word + ": " + value + " (0..12 or a module's name)";
-    } else if (Is(word, "metals")) {
-      result.request.metals = DigitIn(value, 1, 7);
-      if (!result.request.metals) error = "bad value for " + word + ": " + value + " (1..7)";
-    } else if (Is(word, "speed")) {
-      result.request.speed = DigitIn(value, 0, 3);
-      if (!result.request.speed) error = "bad value for " + word + ": " + value + " (0..3)";
-    } else if (Is(word, "display")) {
-      if (value.empty()) error = "bad value for " + word + ": an empty name";
-      else result.request.display = value;
-    }
+    if (Is(word, "window-id")) windowText = value;
+    else error = TakeValue(word, value, result.request);
   }
-  if (error.empty()) {
-    if (windowText) {
-      const auto id = ParseWindowId(*windowText);
-      if (id) result.request.window = *id;
-      else error = "bad window id: " + *windowText;
-    } else {
-      const auto id = environmentWindow ? ParseWindowId(environmentWindow) : std::nullopt;
-      if (id) result.request.window = *id;
-      else
-        error = environmentWindow ? std::string("bad window id in XSCREENSAVER_WINDOW: ") + environmentWindow
-                                  : std::string("--root needs the window's id in XSCREENSAVER_WINDOW");
-    }
-  }
+  if (error.empty()) error = FindWindow(windowText, environmentWindow, result.request);
   // One line whatever the words held.
   for (char& c : error)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
