@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/setup_mode.h"
+#include "support/setup_dialog_layout.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/toolkit/application.h"
@@ -71,17 +71,11 @@ struct Layout {
   std::pair<int, int> module3, door, copper, speed, ok;
 };
 Layout DialogLayout(const std::filesystem::path& dir) {
-  platform::HeadlessBackend::Options o;
-  o.width = kW;
-  o.height = kH;
-  platform::HeadlessBackend backend(o);
-  platform::Platform p(backend, dir);
-  platform::Application app(p, "/c", false);
-  auralith::setup::SetupForm f(app, auralith::app::OptionPicturesFromResources());
-  f.Show(false);
+  auralith::testing::SetupDialogLayout dialog(kW, kH, dir);
+  auto& f = dialog.form();
   auto centre = [&](platform::Control& c) {
-    const platform::PixelRect r = f.absoluteRect(c);
-    return std::pair<int, int>{f.pixelRect().x + r.x + r.width / 2, f.pixelRect().y + r.y + r.height / 2};
+    const auto p = dialog.onScreen(c);
+    return std::pair<int, int>{p.x, p.y};
   };
   Layout l;
   l.module3 = centre(f.cmdSaver(3));

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/setup_mode.h"
+#include "support/setup_dialog_layout.h"
 #include "password/password_codec.h"
 #include "password/password_store.h"
 #include "platform/backends/headless/headless_backend.h"
@@ -50,17 +50,11 @@ struct Layout {
   Point title, help, door, setPassword, cancel;
 };
 Layout DialogLayout(const std::filesystem::path& dir) {
-  platform::HeadlessBackend::Options o;
-  o.width = kW;
-  o.height = kH;
-  platform::HeadlessBackend backend(o);
-  platform::Platform p(backend, dir);
-  platform::Application app(p, "/c", false);
-  auralith::setup::SetupForm f(app, auralith::app::OptionPicturesFromResources());
-  f.Show(false);
+  auralith::testing::SetupDialogLayout dialog(kW, kH, dir);
+  auto& f = dialog.form();
   auto centre = [&](platform::Control& c) {
-    const platform::PixelRect r = f.absoluteRect(c);
-    return Point{r.x + r.width / 2, r.y + r.height / 2};
+    const auto p = dialog.centre(c);
+    return Point{p.x, p.y};
   };
   Layout l;
   l.title = centre(f.lblTitle);

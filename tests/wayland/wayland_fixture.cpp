@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/setup_mode.h"
+#include "support/setup_dialog_layout.h"
 #include "password/password_codec.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -35,18 +35,12 @@ int PrintLayout(int width, int height) {
   const auto folder = std::filesystem::temp_directory_path() / ("auralith-layout-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   {
-    platform::HeadlessBackend::Options o;
-    o.width = width;
-    o.height = height;
-    platform::HeadlessBackend backend(o);
-    platform::Platform p(backend, folder);
-    platform::Application app(p, "/c", false);
-    auralith::setup::SetupForm f(app, auralith::app::OptionPicturesFromResources());
-    f.Show(false);
+    auralith::testing::SetupDialogLayout dialog(width, height, folder);
+    auto& f = dialog.form();
     std::printf("size %d %d\n", f.pixelRect().width, f.pixelRect().height);
     auto centre = [&](const char* name, platform::Control& c) {
-      const platform::PixelRect r = f.absoluteRect(c);
-      std::printf("%s %d %d\n", name, r.x + r.width / 2, r.y + r.height / 2);
+      const auto p = dialog.centre(c);
+      std::printf("%s %d %d\n", name, p.x, p.y);
     };
     centre("module3", f.cmdSaver(3));
     centre("door", f.imgDoorButn);
