@@ -79,16 +79,7 @@ class NestedXephyr {
       ::close(ready[0]);
       return;
     }
-    std::string number;
-    for (;;) {
-      pollfd p{ready[0], POLLIN, 0};
-      if (::poll(&p, 1, 20000) <= 0) break;  // a wait for start-up, not a measurement
-      char c = 0;
-      if (::read(ready[0], &c, 1) != 1 || c == '\n') break;
-      number.push_back(c);
-    }
-    ::close(ready[0]);
-    if (!number.empty()) display_ = ":" + number;
+    display_ = ReadDisplayFromFd(ready[0]);
   }
   ~NestedXephyr() {
     if (pid_ <= 0) return;

@@ -61,20 +61,21 @@ XvfbServer::XvfbServer(const std::string& geometry) {
   }
   pid_ = pid;
 
+  display_ = ReadDisplayFromFd(ready[0]);
+  if (display_.empty()) failure_ = "Xvfb did not report a display";
+}
+
+std::string ReadDisplayFromFd(int fd) {
   std::string number;
   for (;;) {
-    pollfd p{ready[0], POLLIN, 0};
+    pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 20000) <= 0) break;  // a wait for start-up, not a measurement
     char c = 0;
-    if (::read(ready[0], &c, 1) != 1 || c == '\n') break;
+    if (::read(fd, &c, 1) != 1 || c == '\n') break;
     number.push_back(c);
   }
-  ::close(ready[0]);
-  if (number.empty()) {
-    failure_ = "Xvfb did not report a display";
-    return;
-  }
-  display_ = ":" + number;
+  ::close(fd);
+  return number.empty() ? std::string() : ":" + number;
 }
 
 XvfbServer::~XvfbServer() {

@@ -28,6 +28,10 @@ class XvfbServer {
   std::string failure_;
 };
 
+// The display number an X server started with -displayfd writes to `fd`
+// (closed here), as ":<n>"; empty when it wrote none within 20 s.
+std::string ReadDisplayFromFd(int fd);
+
 // Whether `program` is found on PATH.
 bool ProgramAvailable(const std::string& program);
 
