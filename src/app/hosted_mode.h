@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
+#include "platform/platform.h"
+
 namespace auralith::app {
 
 struct HostedRequest {
@@ -42,5 +45,23 @@ std::optional<unsigned long> ParseWindowId(const std::string& text);
 // one) with the request's overrides written into it; false when it cannot.
 bool PrepareHostedSettings(const HostedRequest& request, const std::filesystem::path& userFolder,
                            const std::filesystem::path& runFolder);
+
+// Runs the saver in a host's window (an X11 host's or the Windows settings'
+// preview), afresh after each resize, until a run ends for another reason.
+// The saver's own line: no word of the host's can open the setup dialog.
+template <class HostBackend>
+int RunInHostWindow(HostBackend& backend, const std::filesystem::path& profileFolder) {
+  for (;;) {
+    int status = 1;
+    {
+      platform::Platform platform(backend, profileFolder);
+      RunOptions options;
+      options.previousInstance = false;
+      status = run(platform, "/s", options);
+    }
+    if (!backend.restartRequested()) return status;
+    backend.beginNextRun();
+  }
+}
 
 }  // namespace auralith::app

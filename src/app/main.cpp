@@ -54,17 +54,7 @@ int RunHosted(const app::HostedRequest& request) {
   int status = 1;
   try {
     platform::X11HostBackend backend(request.window);
-    for (;;) {
-      {
-        platform::Platform platform(backend, profileFolder);
-        app::RunOptions options;
-        options.previousInstance = false;
-        // The saver's own line: no word of the host's can open the setup dialog.
-        status = app::run(platform, "/s", options);
-      }
-      if (!backend.restartRequested()) break;
-      backend.beginNextRun();
-    }
+    status = app::RunInHostWindow(backend, profileFolder);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "auralith: %s\n", e.what());
     status = 1;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hosted_mode.h"
 #include "app/run.h"
 #include "platform/backends/win32/win32_backend.h"
 #include "platform/backends/win32/win32_process.h"
@@ -58,17 +59,7 @@ int RunPreview(std::uintptr_t parent) {
   int status = 1;
   try {
     platform::Win32PreviewBackend backend(parent);
-    for (;;) {
-      {
-        platform::Platform platform(backend, platform::Profile::DefaultDirectory());
-        app::RunOptions options;
-        options.previousInstance = false;
-        // The saver's own line: nothing the settings pass can open the setup dialog.
-        status = app::run(platform, "/s", options);
-      }
-      if (!backend.restartRequested()) break;
-      backend.beginNextRun();
-    }
+    status = app::RunInHostWindow(backend, platform::Profile::DefaultDirectory());
   } catch (const std::exception& e) {
     platform::win32::ReportFailure(e.what(), false);
     return 1;
