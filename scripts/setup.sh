@@ -11,9 +11,10 @@ BUILD_PACKAGES=(
   libsdl2-dev libsdl2-gfx-dev libpng-dev libgif-dev libfreetype-dev fonts-dejavu-core fonts-liberation2
   libx11-dev libxext-dev libxrandr-dev libwayland-dev wayland-protocols libwayland-bin
   libgl1-mesa-dri libglx-mesa0
+  # The default build also builds the tests and benchmarks.
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 TEST_PACKAGES=(
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-xserver-utils xserver-xephyr xscreensaver openbox
   lintian desktop-file-utils dpkg-dev fakeroot file binutils
   g++-mingw-w64-x86-64-posix wine wine64 imagemagick zip
