@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backends/win32/dib_canvas.h"
+#include "platform/backends/win32/win32_process.h"
 #include "platform/real_clock.h"
 
 namespace auralith::platform {
@@ -90,7 +91,7 @@ struct Win32Backend::Impl {
   };
 
   Options options;
-  LARGE_INTEGER frequency{}, start{};
+  win32::PerformanceClock clock;
   int width = 0, height = 0;  // the primary monitor
   RECT virtualScreen{};
   int scale = 1;
@@ -108,8 +109,6 @@ struct Win32Backend::Impl {
     SetProcessDPIAware();
     // Millisecond waits for the frame pacing; the default tick is 15.6 ms.
     timeBeginPeriod(1);
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
     if (width <= 0 || height <= 0) throw std::runtime_error("display: cannot read the screen's size");
@@ -435,13 +434,7 @@ DisplayInfo Win32Backend::displayInfo() const {
 
 int Win32Backend::uiScale() const { return impl_->scale; }
 
-std::int64_t Win32Backend::nowMicros() {
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  const std::int64_t ticks = now.QuadPart - impl_->start.QuadPart;
-  const std::int64_t f = impl_->frequency.QuadPart;
-  return ticks / f * 1000000 + ticks % f * 1000000 / f;
-}
+std::int64_t Win32Backend::nowMicros() { return impl_->clock.micros(); }
 
 double Win32Backend::secondsSinceMidnight() { return LocalSecondsSinceMidnight(); }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/backends/win32/dib_canvas.h"
+#include "platform/backends/win32/win32_process.h"
 #include "platform/backends/win32/win32_backend.h"
 #include "platform/real_clock.h"
 
@@ -26,7 +27,7 @@ struct Win32PreviewBackend::Impl {
   HWND parent = nullptr;
   HWND child = nullptr;
   win32::DibCanvas canvas;
-  LARGE_INTEGER frequency{}, start{};
+  win32::PerformanceClock clock;
   int width = 1, height = 1;
   bool gone = false, restart = false, terminateSent = false;
 
@@ -74,8 +75,6 @@ Win32PreviewBackend::Win32PreviewBackend(std::uintptr_t parent) : impl_(std::mak
   if (parent == 0 || !IsWindow(s.parent)) throw std::runtime_error("preview: no window " + std::to_string(parent));
   SetProcessDPIAware();
   timeBeginPeriod(1);
-  QueryPerformanceFrequency(&s.frequency);
-  QueryPerformanceCounter(&s.start);
   WNDCLASSEXW cls{};
   cls.cbSize = sizeof cls;
   cls.lpfnWndProc = &Impl::Procedure;
@@ -107,13 +106,7 @@ Win32PreviewBackend::~Win32PreviewBackend() {
 
 DisplayInfo Win32PreviewBackend::displayInfo() const { return DisplayInfo{impl_->width, impl_->height, 1, 8}; }
 
-std::int64_t Win32PreviewBackend::nowMicros() {
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  const std::int64_t ticks = now.QuadPart - impl_->start.QuadPart;
-  const std::int64_t f = impl_->frequency.QuadPart;
-  return ticks / f * 1000000 + ticks % f * 1000000 / f;
-}
+std::int64_t Win32PreviewBackend::nowMicros() { return impl_->clock.micros(); }
 
 double Win32PreviewBackend::secondsSinceMidnight() { return LocalSecondsSinceMidnight(); }
 

@@ -39,4 +39,19 @@ void ReportFailure(const std::string& message, bool visible) {
   if (visible) MessageBoxW(nullptr, Widen(message).c_str(), L"Auralith", MB_OK | MB_ICONERROR);
 }
 
+PerformanceClock::PerformanceClock() {
+  LARGE_INTEGER value{};
+  QueryPerformanceFrequency(&value);
+  frequency_ = value.QuadPart;
+  QueryPerformanceCounter(&value);
+  start_ = value.QuadPart;
+}
+
+std::int64_t PerformanceClock::micros() const {
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  const std::int64_t ticks = now.QuadPart - start_;
+  return ticks / frequency_ * 1000000 + ticks % frequency_ * 1000000 / frequency_;
+}
+
 }  // namespace auralith::platform::win32
