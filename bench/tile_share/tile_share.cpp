@@ -1,14 +1,16 @@
 // How much of the screen each refresh really changes, module by module: the
-// share of 64x64 tiles a refresh converts and sends (drawn since the last one,
-// or holding an entry whose colour changed) and the entries each refresh
-// flags, over a headless run at 1920x1080 on the virtual clock (exact and
-// repeatable, a few seconds of CPU for every module together).
+// share of tiles a refresh converts and sends (drawn since the last one, or
+// holding an entry whose colour changed), the entries each refresh flags, and
+// the share of pixels whose colour on screen really changed (the floor for
+// any finer tracking), over a headless run at 1920x1080 on the virtual clock
+// (exact and repeatable, a few seconds of CPU for every module together).
 //
 //   auralith_tile_share [seconds] [first-second-counted]   (default 12 and 4)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/run.h"
@@ -30,10 +32,11 @@ const char* const kNames[] = {"Alien Machine",  "Moonscape",       "Robot Dreams
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 12;
   const double from = argc > 2 ? std::atof(argv[2]) : 4;
-  std::printf("1920x1080, speed 3, all metals, %.0f s on the virtual clock, refreshes from %.0f s counted\n",
-              seconds, from);
-  std::printf("%-3s %-16s %10s %12s %12s %14s\n", "#", "module", "refreshes", "tiles sent", "of tiles",
-              "entries/push");
+  std::printf(
+      "1920x1080, %dx%d tiles, speed 3, all metals, %.0f s on the virtual clock, refreshes from %.0f s counted\n",
+      platform::kTileSize, platform::kTileSize, seconds, from);
+  std::printf("%-3s %-16s %10s %12s %12s %14s %14s\n", "#", "module", "refreshes", "tiles sent", "of tiles",
+              "entries/push", "pixels changed");
   for (int module = 0; module < 12; ++module) {
     char pattern[] = "/tmp/auralith-tile-share-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return 1;
@@ -52,7 +55,8 @@ int main(int argc, char** argv) {
     std::uint64_t shownVersion = 0, shownFlagged = 0;
     bool first = true;
     long refreshes = 0;
-    double tiles = 0, flagged = 0, total = 0;
+    double tiles = 0, flagged = 0, total = 0, changedPixels = 0, allPixels = 0;
+    std::vector<std::uint32_t> shown, now;
     backend.setFrameObserver(
         [&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
           plan.build(s, first ? platform::EntrySet{} : c.changedSince(shownVersion), first);
@@ -60,7 +64,15 @@ int main(int argc, char** argv) {
           first = false;
           shownVersion = c.version();
           shownFlagged = c.flaggedEntries();
-          if (micros < static_cast<std::int64_t>(from * 1e6)) return;
+          now.resize(static_cast<std::size_t>(s.width()) * static_cast<std::size_t>(s.height()));
+          platform::ConvertAll(s, c, now.data());
+          const bool counted = micros >= static_cast<std::int64_t>(from * 1e6) && shown.size() == now.size();
+          if (counted) {
+            for (std::size_t i = 0; i < now.size(); ++i) changedPixels += now[i] != shown[i] ? 1 : 0;
+            allPixels += static_cast<double>(now.size());
+          }
+          shown.swap(now);
+          if (!counted) return;
           ++refreshes;
           tiles += plan.count();
           total += s.tileCount();
@@ -69,9 +81,10 @@ int main(int argc, char** argv) {
     app::RunOptions ro;
     app::run(platform, "/s", ro);
     std::filesystem::remove_all(folder);
-    std::printf("%-3d %-16s %10ld %12.1f %11.1f%% %14.1f\n", module, kNames[module], refreshes,
+    std::printf("%-3d %-16s %10ld %12.1f %11.1f%% %14.1f %13.1f%%\n", module, kNames[module], refreshes,
                 refreshes ? tiles / static_cast<double>(refreshes) : 0.0, total > 0 ? 100.0 * tiles / total : 0.0,
-                refreshes ? flagged / static_cast<double>(refreshes) : 0.0);
+                refreshes ? flagged / static_cast<double>(refreshes) : 0.0,
+                allPixels > 0 ? 100.0 * changedPixels / allPixels : 0.0);
   }
   return 0;
 }

@@ -31,6 +31,11 @@ inline constexpr std::int64_t kPixelsPerBand = std::int64_t{1} << 19;
 void ConvertRows(const IndexedSurface& cells, const ColourTable& colours, std::uint32_t* out,
                  std::ptrdiff_t pitchPixels, int top, int bottom);
 
+// The most rectangles one refresh sends to an X server. Each is a request of
+// its own, so past this many the server spends more on them than on copying
+// the pixels between them; measured at 1920 x 1080 against 48 and 400.
+inline constexpr int kMostUpdateRectangles = 160;
+
 // A rectangle of cells, right and bottom exclusive.
 struct CellRect {
   int x = 0, y = 0, width = 0, height = 0;

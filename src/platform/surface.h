@@ -19,7 +19,10 @@
 
 namespace auralith::platform {
 
-inline constexpr int kTileShift = 6;
+// 32 x 32: against 64 x 64 it halves what the partly animated modules send
+// (a tile holding one changed entry is sent whole), and 16 x 16 gained no
+// more than it cost in rectangles.
+inline constexpr int kTileShift = 5;
 inline constexpr int kTileSize = 1 << kTileShift;
 
 // A set of palette entries 0..255.

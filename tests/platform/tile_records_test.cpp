@@ -232,15 +232,19 @@ TEST(TileRecords, PlanRectanglesCoverTheSelectedTilesExactly) {
     int most;
     std::size_t rectangles;
   };
+  // A cell inside tile (tx, ty), whatever the tile size.
+  auto in = [](int tx, int ty) {
+    return std::pair{tx * kTileSize + kTileSize / 2, ty * kTileSize + kTileSize / 2};
+  };
   const std::vector<Case> cases = {
-      {"one tile", 640, 480, {{70, 70}}, 48, 1},
-      {"a column of tiles merges", 640, 480, {{70, 10}, {70, 70}, {70, 130}}, 48, 1},
-      {"a run along a row", 640, 480, {{0, 0}, {64, 0}, {128, 0}}, 48, 1},
-      {"two apart", 640, 480, {{0, 0}, {300, 0}}, 48, 2},
-      {"an L", 640, 480, {{0, 0}, {64, 0}, {0, 64}}, 48, 2},
+      {"one tile", 640, 480, {in(1, 1)}, 48, 1},
+      {"a column of tiles merges", 640, 480, {in(1, 0), in(1, 1), in(1, 2)}, 48, 1},
+      {"a run along a row", 640, 480, {in(0, 0), in(1, 0), in(2, 0)}, 48, 1},
+      {"two apart", 640, 480, {in(0, 0), in(4, 0)}, 48, 2},
+      {"an L", 640, 480, {in(0, 0), in(1, 0), in(0, 1)}, 48, 2},
       {"edge tiles cut to the surface", 100, 70, {{99, 69}}, 48, 1},
-      {"too many become bands", 640, 480, {{0, 0}, {128, 0}, {256, 0}, {0, 128}, {128, 128}, {256, 128}}, 2, 2},
-      {"one at most", 640, 480, {{0, 0}, {600, 400}}, 1, 1},
+      {"too many become bands", 640, 480, {in(0, 0), in(2, 0), in(4, 0), in(0, 2), in(2, 2), in(4, 2)}, 2, 2},
+      {"one at most", 640, 480, {in(0, 0), in(9, 6)}, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

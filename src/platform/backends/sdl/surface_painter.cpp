@@ -26,11 +26,6 @@ bool SurfacePainter::resize(int width, int height) {
   return true;
 }
 
-namespace {
-// More rectangles than this cost the server more than sending a little extra.
-constexpr int kMostRectangles = 48;
-}  // namespace
-
 bool SurfacePainter::update(const IndexedSurface& cells, const ColourTable& colours, bool) {
   // The palette is compared with what this window last showed, not with the
   // caller's idea of it: the entries that changed since are what counts.
@@ -56,10 +51,10 @@ bool SurfacePainter::convert(const IndexedSurface& cells, const ColourTable& col
   if (scale == 1) {
     ConvertTiles(cells, colours, pixels, pitch, plan_);
     if (!pendingAll_) {
-      for (const CellRect& r : plan_.rectangles(kMostRectangles)) {
+      for (const CellRect& r : plan_.rectangles(kMostUpdateRectangles)) {
         pending_.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
       }
-      if (static_cast<int>(pending_.size()) > kMostRectangles) pendingAll_ = true;
+      if (static_cast<int>(pending_.size()) > kMostUpdateRectangles) pendingAll_ = true;
     }
     counters_.convertedPixels += static_cast<std::uint64_t>(plan_.pixels());
     counters_.pixelBytes += static_cast<std::uint64_t>(plan_.pixels()) * sizeof(std::uint32_t);

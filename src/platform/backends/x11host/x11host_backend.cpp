@@ -373,9 +373,7 @@ void X11HostBackend::present(const IndexedSurface& screen, const ColourTable& co
   s.wholeNext = false;
   if (s.plan.empty()) return;
   ConvertTiles(screen, colours, s.pixels, s.pitch, s.plan);
-  // A shared image is sent as it is, so fewer, larger pieces; XPutImage
-  // copies every byte into the request anyway.
-  const std::vector<CellRect> pieces = s.plan.rectangles(s.shmAttached ? 32 : 64);
+  const std::vector<CellRect> pieces = s.plan.rectangles(kMostUpdateRectangles);
   for (const CellRect& r : pieces) {
     if (!s.direct) s.remap(r);
     s.put(r);
