@@ -66,6 +66,16 @@ int RunHosted(const app::HostedRequest& request) {
   return status;
 }
 
+// The saver's own end. When it is reached the program has already handed the
+// desktop back (cursor shown, the desktop's saver on again, input released);
+// what is left, its windows, shared images and memory, the display server and
+// the kernel take back as soon as the process is gone, sooner than closing
+// each window, freeing each surface and shutting SDL down one by one would.
+[[noreturn]] void EndProcessNow(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +112,7 @@ int main(int argc, char** argv) {
     platform::Platform platform(backend, platform::Profile::DefaultDirectory());
     app::RunOptions options;
     options.previousInstance = false;
+    options.processEnd = EndProcessNow;
     return app::run(platform, commandLine, options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "auralith: %s\n", e.what());

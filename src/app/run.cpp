@@ -13,6 +13,7 @@ namespace auralith::app {
 
 int run(platform::Platform& platform, const std::string& commandLine, const RunOptions& options) {
   platform::Application app(platform, commandLine, options.previousInstance);
+  app.setProcessEnd(options.processEnd);
   app.setIconProvider([](platform::MessageIcon icon) { return resources::MessageIconPicture(icon); });
   SaverHooks hooks = options.hooks;
   if (!hooks.showSetupDialog) hooks.showSetupDialog = [&app, &hooks] { ShowSetupDialog(app, hooks); };

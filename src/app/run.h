@@ -14,6 +14,9 @@ struct RunOptions {
   SaverHooks hooks;
   // Called with the saver window once it exists (the recorder's trace hooks in here).
   std::function<void(ScrSaveForm&)> onSaverWindow;
+  // Ends the process at the end-of-program statement itself (the real
+  // desktop's saver); without it the end unwinds to run()'s caller.
+  platform::Application::ProcessEnd processEnd = nullptr;
 };
 
 int run(platform::Platform& platform, const std::string& commandLine, const RunOptions& options = {});

@@ -190,7 +190,17 @@ void EndWithThePassword(Desktop& d) {
   ASSERT_GT(TitleBarPixels(GrabScreen(d.display)), 0) << "a prompt opens";
   d.xdotool("type --delay 30 secret");
   d.xdotool("key Return");
-  EXPECT_EQ(WaitFor(d.saver, 10s), 0);
+  ASSERT_EQ(WaitFor(d.saver, 10s), 0);
+  // The process ends without closing its windows one by one: nothing of it
+  // may stay on the screen or keep the input.
+  ScreenImage left = GrabScreen(d.display);
+  for (int i = 0; i < 20 && Count(left, kDesktop) == 0; ++i) {
+    std::this_thread::sleep_for(100ms);
+    left = GrabScreen(d.display);
+  }
+  EXPECT_GT(Count(left, kDesktop), left.width * left.height / 2) << "the desktop shows again";
+  EXPECT_EQ(TryGrabKeyboard(d.display), GrabAttempt::Succeeded);
+  EXPECT_EQ(TryGrabPointer(d.display), GrabAttempt::Succeeded);
 }
 
 struct Probe {

@@ -51,8 +51,19 @@ class Application {
   // SPI_SETSCREENSAVEACTIVE: uiParam 0 switches the desktop's own saver off, else on.
   bool SystemParametersInfo(unsigned action, unsigned uiParam, void* pvParam, unsigned winIni);
 
-  // Ends the program at once, from any depth.
-  [[noreturn]] void End(int status = 0) { throw EndProgram{status}; }
+  // Ends the program at once, from any depth: through the process's own quick
+  // end when one is set, else by unwinding to the caller of run().
+  [[noreturn]] void End(int status = 0) {
+    if (endProcess_) endProcess_(status);
+    throw EndProgram{status};
+  }
+  // A program whose process may end right at End(), with nothing of the
+  // stack unwound: the operating system takes back memory, windows and
+  // grabs faster than freeing them one by one would. Whatever the program
+  // must leave behind (the cursor, the desktop's saver, settings) is put
+  // back before End() is reached. The function must not return.
+  using ProcessEnd = void (*)(int status);
+  void setProcessEnd(ProcessEnd end) { endProcess_ = end; }
 
   // Runs pending events (input, repaints, due timers) and presents a due refresh.
   void DoEvents() { platform_.yieldToEvents(); }
@@ -117,6 +128,7 @@ class Application {
   std::deque<InputEvent> replay_;
   Form* active_ = nullptr;
   std::function<void()> onTerminate_;
+  ProcessEnd endProcess_ = nullptr;
   IconProvider iconProvider_;
   MessageBoxObserver messageBoxObserver_;
 };
