@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   std::printf(
       "1920x1080, %dx%d tiles, speed 3, all metals, %.0f s on the virtual clock, refreshes from %.0f s counted\n",
       platform::kTileSize, platform::kTileSize, seconds, from);
-  std::printf("%-3s %-16s %10s %12s %12s %14s %14s\n", "#", "module", "refreshes", "tiles sent", "of tiles",
-              "entries/push", "pixels changed");
+  std::printf("%-3s %-16s %10s %12s %12s %14s %14s %12s\n", "#", "module", "refreshes", "tiles sent", "of tiles",
+              "entries/push", "pixels changed", "pixels sent");
   for (int module = 0; module < 12; ++module) {
     char pattern[] = "/tmp/auralith-tile-share-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return 1;
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::uint64_t shownVersion = 0, shownFlagged = 0;
     bool first = true;
     long refreshes = 0;
-    double tiles = 0, flagged = 0, total = 0, changedPixels = 0, allPixels = 0;
+    double tiles = 0, flagged = 0, total = 0, changedPixels = 0, allPixels = 0, sentPixels = 0;
     std::vector<std::uint32_t> shown, now;
     backend.setFrameObserver(
         [&](const platform::IndexedSurface& s, const platform::ColourTable& c, std::int64_t micros) {
@@ -76,15 +76,18 @@ int main(int argc, char** argv) {
           ++refreshes;
           tiles += plan.count();
           total += s.tileCount();
+          for (const platform::CellRect& r : plan.rectangles(platform::kMostUpdateRectangles))
+            sentPixels += static_cast<double>(r.width) * r.height;
           flagged += static_cast<double>(entries);
         });
     app::RunOptions ro;
     app::run(platform, "/s", ro);
     std::filesystem::remove_all(folder);
-    std::printf("%-3d %-16s %10ld %12.1f %11.1f%% %14.1f %13.1f%%\n", module, kNames[module], refreshes,
+    std::printf("%-3d %-16s %10ld %12.1f %11.1f%% %14.1f %13.1f%% %11.1f%%\n", module, kNames[module], refreshes,
                 refreshes ? tiles / static_cast<double>(refreshes) : 0.0, total > 0 ? 100.0 * tiles / total : 0.0,
                 refreshes ? flagged / static_cast<double>(refreshes) : 0.0,
-                allPixels > 0 ? 100.0 * changedPixels / allPixels : 0.0);
+                allPixels > 0 ? 100.0 * changedPixels / allPixels : 0.0,
+                allPixels > 0 ? 100.0 * sentPixels / allPixels : 0.0);
   }
   return 0;
 }

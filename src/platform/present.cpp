@@ -337,7 +337,10 @@ void ConvertTiles(const IndexedSurface& cells, const ColourTable& colours, std::
     }
     Fence(stream);
   };
-  const int bands = BandsFor(plan.pixels(), down);
+  // Part of a screen stays on one thread up to a larger size than a whole
+  // one: it is short already, and a second core working the same memory
+  // costs more CPU time than it saves (a quarter more for the whole saver).
+  const int bands = plan.pixels() < kParallelTilePixels ? 1 : BandsFor(plan.pixels(), down);
   if (bands <= 1) {
     convertTileRows(0, down);
     return;

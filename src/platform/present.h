@@ -22,6 +22,9 @@ inline constexpr std::int64_t kStreamingConversionPixels = std::int64_t{1} << 18
 // the conversion pool's threads (about a 1024 x 512 screen and up); below it
 // waking them would cost more than it saves.
 inline constexpr std::int64_t kParallelConversionPixels = std::int64_t{1} << 19;
+// Changed tiles are shared out only from this many pixels (more than a whole
+// 1920 x 1080 screen): below it one thread converts them.
+inline constexpr std::int64_t kParallelTilePixels = std::int64_t{1} << 21;
 // Past that, one band per this many pixels, as far as the pool reaches.
 inline constexpr std::int64_t kPixelsPerBand = std::int64_t{1} << 19;
 
