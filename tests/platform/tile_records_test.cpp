@@ -221,6 +221,37 @@ TEST(TileRecords, FollowRandomDrawingAndSelectExactlyWhatARefreshNeeds) {
   }
 }
 
+// A plan that selects most of a large screen but not all of it is converted
+// in bands on the conversion threads; the bands must meet exactly, as one
+// thread's conversion would.
+TEST(TileRecords, ALargePartialPlanConvertsLikeAFullConversion) {
+  constexpr int kWidth = 2560, kHeight = 1600;
+  std::mt19937 rng(2560);
+  IndexedSurface s(kWidth, kHeight);
+  ColourTable colours;
+  for (int i = 0; i < 256; ++i) colours.setPaletteEntry(i, Rgb{static_cast<std::uint8_t>(i), 7, 200});
+  std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
+  ConvertAll(s, colours, frame.data());
+  s.clearDirty();
+  // Three tile columns of every four, with a ragged bottom, get new cells.
+  for (int tx = 0; tx < s.tilesAcross(); ++tx) {
+    if (tx % 4 == 3) continue;
+    const int bottom = kHeight - 1 - static_cast<int>(rng() % 200);
+    for (int y = 0; y <= bottom; ++y) {
+      for (int x = tx * kTileSize; x < std::min(kWidth, (tx + 1) * kTileSize); ++x) s.put(x, y, RandomCell(rng));
+    }
+    s.markDirty(tx * kTileSize, 0, (tx + 1) * kTileSize - 1, bottom);
+  }
+  TilePlan plan;
+  plan.build(s, EntrySet{}, false);
+  ASSERT_FALSE(plan.whole());
+  ASSERT_GE(plan.pixels(), kParallelTilePixels) << "the plan must be large enough to be shared out";
+  ConvertTiles(s, colours, frame.data(), kWidth, plan);
+  std::vector<std::uint32_t> full(frame.size());
+  ConvertAll(s, colours, full.data());
+  EXPECT_EQ(frame, full);
+}
+
 // Cases of the plan's rectangles: the drawn rows of the tiles they cover (a
 // tile that was only drawn needs no more), no more and no less, and never
 // more rectangles than asked.
