@@ -28,41 +28,12 @@ for tool in Xvfb xdotool; do
     exit 1
   fi
 done
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
 builds=("$BUILD_DIR")
 [ -n "$BASELINE_DIR" ] && builds+=("$BASELINE_DIR")
-for b in "${builds[@]}"; do
-  if ! cmake --build "$b" --target auralith >"${TMPDIR:-/tmp}/auralith-exit-latency-build.log" 2>&1; then
-    cat "${TMPDIR:-/tmp}/auralith-exit-latency-build.log" >&2
-    exit 1
-  fi
-done
-
-WORK="$(mktemp -d "${TMPDIR:-/tmp}/auralith-exit-latency-XXXXXX")"
-XVFB_PID=""
-cleanup() {
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 "$GEOMETRY" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$WORK/display" ]; then
-  echo "exit_latency: Xvfb did not start:" >&2
-  cat "$WORK/xvfb.log" >&2
-  exit 1
-fi
-DISPLAY_NAME=":$(head -n1 "$WORK/display")"
+# shellcheck source=bench/private_xvfb.sh
+. bench/private_xvfb.sh
+for b in "${builds[@]}"; do bench_build_saver exit-latency "$b"; done
+bench_start_xvfb exit-latency "$GEOMETRY"
 mkdir -p "$WORK/home/.config/auralith" "$WORK/runtime"
 chmod 700 "$WORK/runtime"
 

@@ -41,42 +41,10 @@ for tool in Xvfb timeout /usr/bin/time "${hack_tools[@]}"; do
   fi
 done
 
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")"
-if [ "$build_type" != "Release" ]; then
-  echo "whole_program: warning: $BUILD_DIR is a '${build_type:-default}' build, not Release" >&2
-fi
-if ! cmake --build "$BUILD_DIR" --target auralith >"${TMPDIR:-/tmp}/auralith-whole-program-build.log" 2>&1; then
-  cat "${TMPDIR:-/tmp}/auralith-whole-program-build.log" >&2
-  exit 1
-fi
-
-WORK="$(mktemp -d "${TMPDIR:-/tmp}/auralith-whole-program-XXXXXX")"
-XVFB_PID=""
-cleanup() {
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# The server picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 "$GEOMETRY" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$WORK/display" ]; then
-  echo "whole_program: Xvfb did not start:" >&2
-  cat "$WORK/xvfb.log" >&2
-  exit 1
-fi
-DISPLAY_NAME=":$(head -n1 "$WORK/display")"
+# shellcheck source=bench/private_xvfb.sh
+. bench/private_xvfb.sh
+bench_build_saver whole-program "$BUILD_DIR"
+bench_start_xvfb whole-program "$GEOMETRY"
 
 # A home of its own: CONTROL.INI for the saver, nothing of the user's.
 mkdir -p "$WORK/home/.config/auralith" "$WORK/runtime"
