@@ -99,9 +99,9 @@ constexpr bool kCanStream = false;
 using RowConverter = void (*)(const Cell* __restrict, std::uint32_t* __restrict, std::ptrdiff_t,
                               const std::uint32_t* __restrict);
 
-// How many bands a conversion of `pixels` is shared into.
-int BandsFor(std::int64_t pixels, int rows) {
-  if (pixels < kParallelConversionPixels) return 1;
+// How many bands a conversion of `pixels` is shared into; none below `sharedFrom`.
+int BandsFor(std::int64_t pixels, int rows, std::int64_t sharedFrom) {
+  if (pixels < sharedFrom) return 1;
   const ConversionPool& pool = ConversionPool::shared();
   const std::int64_t wanted = (pixels + kPixelsPerBand - 1) / kPixelsPerBand;
   return static_cast<int>(std::min<std::int64_t>({wanted, pool.width(), rows}));
@@ -157,7 +157,7 @@ void ConvertRows(const IndexedSurface& cells, const ColourTable& colours, std::u
   };
 
   const int rows = bottom - top + 1;
-  const int bands = BandsFor(pixels, rows);
+  const int bands = BandsFor(pixels, rows, kParallelConversionPixels);
   if (bands <= 1) {
     convertBand(top, bottom);
     return;
@@ -340,7 +340,7 @@ void ConvertTiles(const IndexedSurface& cells, const ColourTable& colours, std::
   // Part of a screen stays on one thread up to a larger size than a whole
   // one: it is short already, and a second core working the same memory
   // costs more CPU time than it saves (a quarter more for the whole saver).
-  const int bands = plan.pixels() < kParallelTilePixels ? 1 : BandsFor(plan.pixels(), down);
+  const int bands = BandsFor(plan.pixels(), down, kParallelTilePixels);
   if (bands <= 1) {
     convertTileRows(0, down);
     return;

@@ -44,7 +44,7 @@ constexpr Micros kRefresh{1'000'000 / auralith::platform::kRefreshHz + 1};
 // What the process needs beyond the yield that sees the movement: the module's
 // drawing step (a few milliseconds on this small screen), handing the desktop
 // back (cursor, the desktop's saver, input), exit and reaping. That took
-// 20..40 ms here, idle and with two cores saturated by busy loops and six
+// 3..40 ms here, idle and with two cores saturated by busy loops and six
 // end-to-end tests at once; a quarter of a second leaves a CI machine's
 // scheduler room, while a saver that goes on drawing until its sweep is done
 // (seconds) or whose teardown hangs still fails.
